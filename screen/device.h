@@ -1,0 +1,53 @@
+// The seam between the emulated PC and the outside world.
+//
+// A device gives the PC a clock, its input (keys already as BIOS key words,
+// mouse reports already as driver calls) and a place to show the displayed
+// page. Two devices exist: the terminal (real life) and the memory device
+// (tests, with a virtual clock). Nothing above screen/ sees a device.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+enum : uint8_t { INPUT_KEY = 1, INPUT_MOUSE = 2 };
+
+struct InputItem {
+    uint8_t kind;      // INPUT_KEY or INPUT_MOUSE
+    uint16_t key;      // BIOS key word (scan code high, character low)
+    uint16_t cond;     // mouse condition bits (0x01 moved, 0x02 left down, ...)
+    uint16_t buttons;  // mouse button state (bit 0 left, 1 right, 2 middle)
+    uint16_t x, y;     // mouse position in pixels of the 640 x 200 virtual screen
+};
+
+// What the device is asked to show: one page of text video memory.
+struct ScreenImage {
+    const uint8_t* cells;  // rows * cols pairs of (character, attribute), CP437
+    int16_t rows, cols;
+    int16_t currow, curcol;  // hardware cursor; a row >= rows hides it
+    uint8_t curstart, curend; // cursor shape in scan lines
+    uint8_t charheight;       // scan lines per character cell
+    bool blink;               // attribute bit 7: blink (true) or bright background
+};
+
+struct Device {
+    virtual ~Device() = default;
+    // Monotonic milliseconds.
+    virtual int64_t clock_ms() = 0;
+    // Milliseconds since local midnight when the PC was switched on.
+    virtual int64_t time_of_day_ms() = 0;
+    // Moves waiting input into out; shift is the BIOS shift-state byte (the
+    // keypad's meaning depends on Num Lock). Returns the number of items.
+    virtual size_t take_input(InputItem* out, size_t max, uint8_t shift) = 0;
+    // Sleeps until input may be waiting or the clock reaches until_ms.
+    virtual void wait(int64_t until_ms) = 0;
+    // Shows a page (only what changed since the last show needs to go out).
+    virtual void show(const ScreenImage& image) = 0;
+    // Enters and leaves the program's own screen (the terminal's alternate
+    // screen). enter returns false when that is impossible.
+    virtual bool enter() = 0;
+    virtual void leave() = 0;
+    // Whether a pointing device can report; mouse_enable switches reporting.
+    virtual bool mouse_available() = 0;
+    virtual void mouse_enable(bool on) = 0;
+    // True once the input side is gone for good (hang-up, end of input).
+    virtual bool gone() = 0;
+};

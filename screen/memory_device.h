@@ -1,0 +1,71 @@
+// The device for tests: a virtual clock, scripted keys and mouse reports,
+// and the last page shown kept for reading.
+//
+// A wait moves the virtual clock to the next scripted input or to the time
+// asked for, whichever is first, so a whole game runs in milliseconds and
+// gives the same result every time. When the script is used up the device
+// calls on_idle (a test can feed more input there); with nothing to feed and
+// the clock past idle_limit_ms the run is a test failure and the process aborts.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+#include "screen/device.h"
+
+struct ScriptItem {
+    int64_t at;     // virtual ms at which the input arrives
+    InputItem input;
+};
+
+struct MemoryDevice : Device {
+    explicit MemoryDevice(int64_t timeofday = 0, bool pointer = true);
+
+    // Script. Times are absolute virtual milliseconds; the plain forms
+    // queue input at the present time.
+    void key_at(int64_t at, uint16_t key);
+    void key(uint16_t key) { key_at(clock, key); }
+    void keys(const std::vector<uint16_t>& words);
+    // Mouse report at a cell (converted to pixels times 8).
+    void mouse_at(int64_t at, uint16_t cond, uint16_t buttons, int16_t row, int16_t col);
+    void mouse(uint16_t cond, uint16_t buttons, int16_t row, int16_t col) { mouse_at(clock, cond, buttons, row, col); }
+    void advance(int64_t ms) { clock += ms; }
+    bool script_empty() const { return script.empty(); }
+
+    // The page as last shown.
+    uint8_t char_at(int row, int col) const;
+    uint8_t attr_at(int row, int col) const;
+    std::string row_text(int row, int col = 0, int count = -1) const;  // CP437 bytes
+    std::string screen_text() const;  // all rows joined with '\n'
+
+    // Device.
+    int64_t clock_ms() override { return clock; }
+    int64_t time_of_day_ms() override { return timeofday; }
+    size_t take_input(InputItem* out, size_t max, uint8_t shift) override;
+    void wait(int64_t until_ms) override;
+    void show(const ScreenImage& image) override;
+    bool enter() override { entered = true; ++enters; return true; }
+    void leave() override { entered = false; ++leaves; }
+    bool mouse_available() override { return pointer; }
+    void mouse_enable(bool on) override { mousereporting = on; }
+    bool gone() override { return isgone; }
+
+    int64_t clock = 0;
+    int64_t timeofday;
+    bool pointer;
+    bool entered = false;
+    bool mousereporting = false;
+    bool isgone = false;
+    int enters = 0, leaves = 0, shows = 0, waits = 0;
+    std::deque<ScriptItem> script;
+    std::function<void(MemoryDevice&)> on_idle;
+    int64_t idle_limit_ms = 48LL * 3600 * 1000;
+
+    // Last image shown.
+    int16_t rows = 0, cols = 0;
+    std::vector<uint8_t> cells;
+    int16_t currow = 0, curcol = 0;
+    uint8_t curstart = 0, curend = 0, charheight = 16;
+    bool blink = true;
+};

@@ -1,0 +1,124 @@
+// The emulated PC: the plain state of the BIOS data area, text video memory,
+// keyboard buffer, tick count, mouse driver and mode-control port, and the
+// BIOS services over it. Everything the system knows of the machine goes
+// through here; the device behind it is reached only from pc.cpp.
+//
+// Invariants: the tick count is derived from the device clock (origin plus
+// elapsed / 55), never accumulated, so it cannot drift. The keyboard buffer
+// holds at most 15 words. Input is pulled from the device only on the main
+// flow (key checks and waits), so the installed mouse handler never runs in
+// the middle of a queue update.
+#pragma once
+#include <array>
+#include <cstdint>
+
+struct Device;
+
+// Offsets in the BIOS data area (segment 40h).
+constexpr uint16_t BDA_SHIFT = 0x17;       // keyboard shift state
+constexpr uint16_t BDA_COLUMNS = 0x4A;     // word: screen columns
+constexpr uint16_t BDA_PAGESIZE = 0x4C;    // word: bytes per page
+constexpr uint16_t BDA_PAGESTART = 0x4E;   // word: offset of the active page
+constexpr uint16_t BDA_CURSORS = 0x50;     // 8 x (column, row) bytes
+constexpr uint16_t BDA_CURSHAPE = 0x60;    // word: end line (low), start line (high)
+constexpr uint16_t BDA_PAGE = 0x62;        // byte: active page
+constexpr uint16_t BDA_CRTC = 0x63;        // word: CRT controller port (3D4h / 3B4h)
+constexpr uint16_t BDA_MODECTL = 0x65;     // byte: copy of the mode-control register
+constexpr uint16_t BDA_TICKS = 0x6C;       // dword: ticks since midnight
+constexpr uint16_t BDA_ROWS = 0x84;        // byte: rows - 1
+constexpr uint16_t BDA_CHARHEIGHT = 0x85;  // word: scan lines per character
+
+constexpr uint8_t SHIFT_NUMLOCK = 0x20;
+constexpr uint8_t SHIFT_INSERT = 0x80;
+constexpr uint8_t MODECTL_BLINK = 0x20;
+
+constexpr uint16_t SEG_COLOUR = 0xB800;
+constexpr uint16_t SEG_MONO = 0xB000;
+constexpr uint16_t PORT_MONO_MODECTL = 0x3B8;
+constexpr int PC_PAGES = 8;
+constexpr int PC_PAGESIZE = 4096;
+constexpr int PC_KEYBUF = 16;  // slots; one stays free, so 15 keys wait at most
+constexpr int32_t PC_TICK_MS = 55;
+
+using MouseDriverHandler = void (*)(uint16_t cond, uint16_t buttons, uint16_t x, uint16_t y);
+
+struct Pc {
+    std::array<uint8_t, 256> bda;                            // BIOS data area
+    std::array<uint8_t, PC_PAGES * PC_PAGESIZE> colourmem;    // segment B800h
+    std::array<uint8_t, PC_PAGESIZE> monomem;                 // segment B000h
+    std::array<uint16_t, PC_KEYBUF> keybuf;                   // type-ahead buffer
+    int keyhead, keytail;
+    uint8_t port3b8;          // last value written to the mono mode-control port
+    bool blink;               // attribute bit 7 blinks (true) or brightens the background
+    // mouse driver
+    bool mousedriver;         // a driver is installed (device can report)
+    int mousehide;            // hide count: the pointer shows at 0
+    uint16_t mousex, mousey;  // pixels
+    uint16_t mousebuttons;
+    uint16_t mousemask;
+    MouseDriverHandler mousehandler;
+    // clock
+    int64_t clockorigin;      // device clock at power-on
+    uint32_t tickorigin;      // tick count at power-on
+    bool entered;             // the device shows the program's screen
+    Device* device;
+};
+
+extern Pc pc;
+
+// Power-on state (the attached device stays): 80 x 25 text, page 0 active, blank screen in 07h, cursor at
+// (0, 0), blinking on, no keys, mouse driver present when the device has a
+// pointer. mono selects a monochrome adapter (CRTC 3B4h, segment B000h).
+void pc_reset(bool mono = false);
+// Attaches the device (null detaches) and takes the clock origin from it.
+void pc_attach(Device* device);
+Device* pc_device();
+
+// BIOS data area access.
+uint8_t bda_byte(uint16_t offset);
+uint16_t bda_word(uint16_t offset);
+void set_bda_byte(uint16_t offset, uint8_t value);
+void set_bda_word(uint16_t offset, uint16_t value);
+
+// Text video memory of a segment (B800h or B000h); null for any other.
+uint8_t* pc_segment(uint16_t segment);
+
+// Video BIOS, interrupt 10h.
+void bios_set_mode(uint8_t mode);                              // 00h
+void bios_set_cursor_shape(uint8_t start, uint8_t end);        // 01h
+void bios_set_cursor_pos(uint8_t page, uint8_t row, uint8_t col);  // 02h
+void bios_get_cursor(uint8_t page, uint8_t* row, uint8_t* col);    // 03h
+void bios_set_page(uint8_t page);                              // 05h
+void bios_scroll_up(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left,
+                    uint8_t bottom, uint8_t right);            // 06h
+void bios_scroll_down(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left,
+                      uint8_t bottom, uint8_t right);          // 07h
+void bios_write_at_cursor(uint8_t page, uint8_t ch, uint8_t attr, uint16_t count);  // 09h
+void bios_set_blinking(uint8_t bright);                        // 1003h: nonzero = bright backgrounds
+
+// Keyboard BIOS, interrupt 16h. key_waiting shows the page and pulls input
+// from the device first; read_key waits (sleeping) for a key.
+bool bios_key_waiting();   // 01h
+uint16_t bios_read_key();  // 00h
+
+// Tick count since midnight (BIOS data area 6Ch), brought up to date.
+uint32_t bios_ticks();
+
+// Sleeps until input arrives or the tick count reaches tick, whichever is
+// first; shows the page before it sleeps. Never spins.
+void pc_wait_until_tick(uint32_t tick);
+
+// Mouse driver, interrupt 33h.
+uint16_t int33_reset();                 // 0000h: FFFFh when present
+void int33_show();                      // 0001h
+void int33_hide();                      // 0002h
+void int33_state(uint16_t* buttons, uint16_t* x, uint16_t* y);  // 0003h
+void int33_move(uint16_t x, uint16_t y);                        // 0004h
+void int33_set_handler(uint16_t mask, MouseDriverHandler handler);  // 000Ch
+
+// Port output (only the monochrome mode-control port has an effect).
+void pc_outb(uint16_t port, uint8_t value);
+
+// Shows the displayed page on the device now (the key check and every wait
+// do this by themselves).
+void pc_show();

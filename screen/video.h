@@ -1,0 +1,31 @@
+// The system's view of the video adapter and the video BIOS.
+#pragma once
+#include <cstdint>
+
+struct VideoState {
+    uint16_t segment;    // B000h monochrome, B800h colour
+    uint16_t pagestart;  // byte offset of the active page
+    uint16_t pagesize;   // bytes per page
+    uint16_t mode;       // always 3
+    uint16_t mono;       // 1 when segment is B000h
+    uint16_t columns;
+    uint16_t rows;
+    uint16_t page;       // active display page
+};
+
+extern uint8_t* video_buffer;   // first cell of the program's page
+extern int16_t video_columns;
+extern int16_t video_rows;
+extern int16_t mouse_active;    // hide the pointer around every screen access
+extern int16_t video_page;      // page for the cursor services
+
+void get_video_state(VideoState* state);
+void set_screen(const VideoState* state, int16_t mouse);
+void set_video_mode(int16_t mode);
+void set_cursor_shape(int16_t start, int16_t end);
+void set_cursor_pos(int16_t row, int16_t col);
+void get_cursor(int16_t* row, int16_t* col);
+void set_video_page(int16_t page);
+void set_blinking(int16_t bright);
+void park_cursor();
+void set_cursor_style(int16_t mode);

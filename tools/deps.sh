@@ -1,0 +1,25 @@
+#!/bin/sh
+# Installs what building and testing need, when it is missing.
+# As root it uses apt-get; otherwise it says exactly what to install.
+set -u
+need="cmake g++ make libgtest-dev libvterm-dev tmux"
+case "${1:-}" in
+  --fuzz) need="$need clang libclang-rt-14-dev" ;;
+  --bench) need="$need libbenchmark-dev" ;;
+  --all) need="$need clang libclang-rt-14-dev libbenchmark-dev" ;;
+esac
+missing=""
+for p in $need; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+  echo "Installing:$missing"
+  apt-get update -qq >/dev/null 2>&1 || true
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null || {
+    echo "apt-get could not install:$missing" >&2; exit 1; }
+  exit 0
+fi
+echo "Missing packages:$missing" >&2
+echo "Install them with: sudo apt-get install$missing" >&2
+exit 1

@@ -1,0 +1,106 @@
+// The built-in window classes and the message box.
+#pragma once
+#include <cstdint>
+#include "ui/window.h"
+
+// Simple painted classes.
+int16_t null_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+int16_t background_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+int16_t statusbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+int16_t menubar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+int16_t toolbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+int16_t statictext_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+int16_t group_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+int16_t line_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+extern const char background_pattern[8];
+
+constexpr uint16_t ST_CENTER = 0x8000;
+constexpr uint16_t ST_RIGHT = 0x4000;
+constexpr uint16_t ST_NOHOTKEY = 0x2000;
+
+// Framed window and title bar.
+constexpr uint16_t WS_SHADOW = 0x4000;
+constexpr uint16_t WS_PLAINKEYS = 0x8000;
+int16_t window_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+char alt_letter(uint16_t key);
+
+// Buttons.
+int16_t button_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+int16_t checkbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+int16_t radiobutton_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+void press_button(Window* control);
+uint16_t is_checked(const Window* w);
+void set_checked(Window* w, int16_t on);
+void enable_window(Window* w, int16_t on);
+int16_t is_enabled(const Window* w);
+
+// Edit box.
+constexpr uint16_t ES_PASSWORD = 0x8000;
+constexpr uint16_t ES_LOWER = 0x4000;
+constexpr uint16_t ES_UPPER = 0x2000;
+struct EditState {
+    int16_t selstart;  // selection anchor, -1 = none
+    int16_t selend;    // moving end of the selection
+    int16_t cursor;    // caret index, 0 to length
+    int16_t scroll;    // first character shown
+    int16_t length;    // text length in bytes
+};
+EditState get_edit_state(const Window* w);
+void set_edit_state(Window* w, const EditState& e);
+int16_t editbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+void edit_paint(Window* w, const Rect& r, const EditState& old, EditState& e, int16_t full);
+int16_t edit_key(Window* w, const Rect& r, uint16_t key, uint16_t shift);
+int16_t char_accepted(int16_t ch, uint16_t mask);
+
+// Message box.
+constexpr int16_t ID_OK = 1;
+constexpr int16_t ID_CANCEL = 2;
+constexpr int16_t ID_HELP = 3;
+constexpr int16_t ID_YES = 4;
+constexpr int16_t ID_NO = 5;
+constexpr int16_t ID_ABORT = 6;
+constexpr int16_t ID_RETRY = 7;
+constexpr int16_t ID_IGNORE = 8;
+constexpr int16_t ID_FAIL = 9;
+struct ButtonDef {
+    const char* label;  // with '&' before the hot-key letter
+    int16_t id;
+};
+const ButtonDef* button_def(int16_t id);
+int16_t message_box(const char* title, const char* text, const ButtonDef* first, const ButtonDef* second,
+                    const ButtonDef* third, int16_t defindex, int32_t timeout);
+int16_t msgbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+
+// List box.
+constexpr uint16_t LS_BORDER = 0x4000;
+constexpr uint16_t LS_NOSELECT = 0x8000;
+constexpr uint16_t ITEM_SELECTED = 0x0001;
+struct ListItem {
+    uint16_t flags;     // ITEM_SELECTED; other bits are the application's
+    uint16_t data1;
+    uint16_t data2;
+    const char* text;   // owned by the application
+};
+struct ListState {
+    int16_t current;
+    int16_t top;
+    int16_t count;
+    int16_t capacity;
+    ListItem* items;
+};
+ListState get_list_state(const Window* w);
+void set_list_state(Window* w, const ListState& s);
+int16_t listbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+void listbox_init(Window* w, int16_t capacity);
+void listbox_free(Window* w);
+void listbox_select(Window* w, int16_t index, int16_t on);
+ListItem* listbox_set_item(Window* w, const ListItem* item, int16_t index);
+ListItem* listbox_get_item(Window* w, int16_t index);
+void listbox_paint(Window* w, const Rect& r, const ClassData& old, ClassData& now, int16_t full);
+int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam);
+
+// Scroll bar and progress bar.
+int16_t scrollbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+int16_t progressbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+void set_progress(Window* w, int16_t value);

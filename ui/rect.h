@@ -1,0 +1,10 @@
+// The rectangle in character cells, both corners inclusive.
+#pragma once
+#include <cstdint>
+
+struct Rect {
+    int16_t top;
+    int16_t left;
+    int16_t bottom;
+    int16_t right;
+};

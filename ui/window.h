@@ -1,0 +1,258 @@
+// The window system's vocabulary: the window record, class ids, state and
+// flag bits, message numbers, templates, events and the global state, with
+// the functions of the window list, the event queue, focus and capture,
+// start-up and the dumps.
+#pragma once
+#include <array>
+#include <cstdint>
+#include "ui/rect.h"
+
+struct Window;
+using MsgHandler = int16_t (*)(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+
+// Class ids.
+constexpr uint16_t CLASS_NULL = 0;
+constexpr uint16_t CLASS_BACKGROUND = 1;
+constexpr uint16_t CLASS_STATUSBAR = 2;
+constexpr uint16_t CLASS_MENUBAR = 3;
+constexpr uint16_t CLASS_TOOLBAR = 4;
+constexpr uint16_t CLASS_TITLEBAR = 5;
+constexpr uint16_t CLASS_WINDOW = 6;
+constexpr uint16_t CLASS_STATICTEXT = 7;
+constexpr uint16_t CLASS_EDITBOX = 8;
+constexpr uint16_t CLASS_BUTTON = 9;
+constexpr uint16_t CLASS_CHECKBOX = 10;
+constexpr uint16_t CLASS_RADIOBUTTON = 11;
+constexpr uint16_t CLASS_GROUP = 12;
+constexpr uint16_t CLASS_LISTBOX = 13;
+constexpr uint16_t CLASS_PROGRESSBAR = 14;
+constexpr uint16_t CLASS_LINE = 15;
+constexpr uint16_t CLASS_SCROLLBAR = 16;
+constexpr uint16_t CLASS_USER = 17;
+
+// State bits.
+constexpr uint16_t STATE_ENABLED = 0x0001;
+constexpr uint16_t STATE_FOCUS = 0x0002;
+constexpr uint16_t STATE_CHECKED = 0x0004;
+constexpr uint16_t STATE_PRESSED = 0x0008;
+constexpr uint16_t STATE_DEFAULT = 0x0010;
+
+// Flag bits.
+constexpr uint16_t FLAG_CHILD = 0x0001;
+constexpr uint16_t FLAG_NOTAB = 0x0002;
+constexpr uint16_t FLAG_INERT = 0x0004;
+constexpr uint16_t FLAG_DEFAULT = 0x0008;
+constexpr uint16_t FLAG_DOUBLE = 0x8000;
+
+// Message numbers (11 and 15 are unused).
+constexpr int16_t MSG_SETFOCUS = 1;
+constexpr int16_t MSG_KILLFOCUS = 2;
+constexpr int16_t MSG_LBUTTONDOWN = 3;
+constexpr int16_t MSG_RBUTTONDOWN = 4;
+constexpr int16_t MSG_MBUTTONDOWN = 5;
+constexpr int16_t MSG_LBUTTONUP = 6;
+constexpr int16_t MSG_RBUTTONUP = 7;
+constexpr int16_t MSG_MBUTTONUP = 8;
+constexpr int16_t MSG_MOUSEMOVE = 9;
+constexpr int16_t MSG_KEY = 10;
+constexpr int16_t MSG_PAINT = 12;
+constexpr int16_t MSG_INITDIALOG = 13;
+constexpr int16_t MSG_CLOSE = 14;
+constexpr int16_t MSG_COMMAND = 16;
+constexpr int16_t MSG_CREATE = 17;
+constexpr int16_t MSG_DESTROY = 18;
+constexpr int16_t MSG_CLICK = 19;
+constexpr int16_t MSG_TIMER = 20;
+
+// Attribute slots of attr and altattr.
+constexpr int ATTR_NORMAL = 0;
+constexpr int ATTR_PRESSED = 1;
+constexpr int ATTR_FOCUS = 2;
+constexpr int ATTR_DISABLED = 3;
+
+struct Window {
+    Window* next;        // next window in creation order; null at the end
+    Window* prev;        // previous window; null for the first
+    Window* parent;      // owner; null for a top window
+    Window* child;       // always null: the list is the only traversal
+    Rect rectwin;        // relative to the top window for a FLAG_CHILD window with a parent
+    Rect rectclient;     // {0, 0, height - 1, width - 1}
+    char* text;          // own buffer, never null for a live window
+    int16_t textsize;    // buffer size, terminating zero included
+    uint16_t idclass;
+    int16_t idwin;       // -1 when the creator needs none
+    int16_t idgroup;     // -1 = no group
+    uint16_t style;      // class style bits
+    uint16_t state;      // STATE_ bits
+    uint16_t flags;      // FLAG_ bits
+    std::array<uint16_t, 4> attr;     // colours by slot (low byte used)
+    std::array<uint16_t, 4> altattr;  // second set for marks and selections
+    MsgHandler msghandler;
+    uint8_t* saveunder;  // screen under a template's top window, or null
+    // Class data area: data, items and more together, saved and restored as
+    // a whole with get_class_data / set_class_data.
+    std::array<int16_t, 4> data;
+    void* items;         // class-owned memory (the list box's item array)
+    std::array<int16_t, 11> more;
+};
+
+struct ClassData {
+    std::array<int16_t, 4> data;
+    void* items;
+    std::array<int16_t, 11> more;
+};
+ClassData get_class_data(const Window* w);
+void set_class_data(Window* w, const ClassData& cd);
+
+struct WindowTemplate {
+    int16_t top, left, height, width;
+    const char* text;
+    int16_t textsize;    // without the terminating zero; -1 = length of text
+    uint16_t idclass;    // CLASS_NULL ends an array
+    int16_t idwin;
+    int16_t idgroup;
+    uint16_t style;
+    uint16_t flags;
+    uint32_t attr;       // slot 0 in the lowest byte; 0 = class colours
+    uint32_t altattr;
+    MsgHandler msghandler;  // null = class handler
+};
+
+struct Event {
+    Window* window;   // null for input events
+    int16_t msg;
+    int16_t wparam;
+    int32_t lparam;
+    Window* other;
+};
+
+struct Point {
+    int16_t row;
+    int16_t col;
+};
+
+struct UiState {
+    Window* window_list;
+    Event* event_queue;
+    Window* background_window;
+    Window* menubar_window;
+    Window* statusbar_window;
+    int16_t queue_read;
+    int16_t queue_write;
+    int16_t queue_size;
+    int16_t mono;
+    int16_t mouse_present;
+    int16_t screen_cols;
+    int16_t screen_rows;
+    Point saved_cursor;
+    int16_t saved_page;
+    Rect desktop;
+    Event* pending_move;
+};
+
+extern UiState ui;
+extern Window* focus_cache;
+extern Window* capture;
+extern int32_t timer_last;
+extern const int32_t timer_period;
+
+// Class tables and colours.
+extern const char* const class_names[18];
+extern const MsgHandler class_handlers[17];
+const uint16_t* class_scheme(uint16_t idclass);
+const uint16_t* class_alt_scheme(uint16_t idclass);
+uint16_t window_attr(const Window* w, uint16_t focus);
+
+// Rectangles. Points pack into 32 bits with the row in the low word.
+Rect* get_screen_rect(const Window* w, Rect* out);
+Rect get_screen_rect(const Window* w);
+int16_t point_in_rect(int32_t point, const Rect& rect);
+int16_t point_in_rect(Point point, const Rect& rect);
+void offset_rect(Rect* rect, int16_t dcol, int16_t drow);
+void inflate_rect(Rect* rect, int16_t dcol, int16_t drow);
+void set_rect(Rect* rect, int16_t left, int16_t top, int16_t right, int16_t bottom);
+int16_t equal_rect(const Rect& a, const Rect& b);
+void clamp_rect(Rect* rect, const Rect& bounds);
+constexpr int32_t make_point(int16_t row, int16_t col) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(row)) |
+                                (static_cast<uint32_t>(static_cast<uint16_t>(col)) << 16));
+}
+constexpr int16_t point_row(int32_t p) { return static_cast<int16_t>(static_cast<uint32_t>(p) & 0xFFFF); }
+constexpr int16_t point_col(int32_t p) { return static_cast<int16_t>(static_cast<uint32_t>(p) >> 16); }
+
+// Windows, templates and the window list.
+Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom, int16_t right,
+                      const char* text, int16_t textsize, uint16_t idclass, int16_t idwin,
+                      int16_t idgroup, uint16_t style, uint16_t flags, const uint16_t* attrscheme,
+                      const uint16_t* altscheme, MsgHandler handler);
+Window* create_from_template(const WindowTemplate* array);
+void close_window(Window* top);
+void destroy_windows(Window* first);
+void destroy_window(Window* w);
+void paint_windows(Window* first);
+Window* walk_windows(Window* start, int16_t (*fn)(Window* w, void* user), void* user);
+Window* append_window(Window* head, Window* w);
+Window* insert_window(Window* head, Window* before, Window* w);
+Window* unlink_window(Window* head, Window* w);
+int16_t is_last_window(Window* w, void* user);
+
+// Query masks of find_window.
+constexpr uint32_t MATCH_NEXT = 0x001;
+constexpr uint32_t MATCH_PARENT = 0x002;
+constexpr uint32_t MATCH_CHILD = 0x004;
+constexpr uint32_t MATCH_RECT = 0x008;
+constexpr uint32_t MATCH_TEXT = 0x010;
+constexpr uint32_t MATCH_CLASS = 0x020;
+constexpr uint32_t MATCH_ID = 0x040;
+constexpr uint32_t MATCH_GROUP = 0x080;
+constexpr uint32_t MATCH_STYLE = 0x100;
+constexpr uint32_t MATCH_STATE = 0x200;
+constexpr uint32_t MATCH_FLAGS = 0x400;
+
+Window* find_window(Window* start, const Window* query, uint32_t mask);
+int16_t match_window(const Window* w, const Window* query, uint32_t mask);
+Window* find_window_by_id(Window* parent, int16_t id);
+Window* next_focusable(Window* parent, Window* current);
+Window* prev_focusable(Window* parent, Window* current);
+void set_window_text(Window* parent, int16_t id, const char* text);
+void copy_window_text(Window* w, const char* text);
+char* get_window_text(Window* w);
+int16_t set_window_data(Window* w, int16_t a, int16_t b, int16_t c, int16_t d);
+
+// Events, polling and dispatch.
+int16_t post_event(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+int16_t event_pending();
+void take_event(Event* out);
+Window* set_event(Event* e, Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+int16_t send_message(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+void poll_input();
+void dispatch_event(const Event* e);
+int16_t run_modal(int32_t timeout);
+int32_t now_ms();
+int32_t elapsed_ms(int32_t start);
+
+// Default handling, focus, capture, hot keys.
+int16_t default_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+Window* get_focus();
+void set_capture(Window* w);
+Window* get_capture();
+Window* release_capture();
+Window* window_at_point(int32_t point);
+int8_t hotkey_char(const Window* w);
+Window* find_hotkey_window(Window* start, int8_t ch);
+
+// Start-up and shut-down.
+constexpr uint16_t UI_BACKGROUND = 0x0001;
+constexpr uint16_t UI_MENUBAR = 0x0002;
+constexpr uint16_t UI_STATUSBAR = 0x0004;
+constexpr uint16_t UI_NOMOUSE = 0x0008;
+int16_t ui_start(uint16_t options);
+int16_t ui_stop();
+void beep();
+
+// Diagnostic dumps (mode bits).
+constexpr uint16_t DUMP_TEMPLATE = 0x0001;
+constexpr uint16_t DUMP_CLASSES = 0x0002;
+void dump_window_list(Window* start, uint16_t mode);
+int16_t dump_window(Window* w, void* mode);
+int16_t dump_item(void* item);
