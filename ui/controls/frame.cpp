@@ -1,0 +1,6 @@
+// PLACEHOLDER: replaced by the real class code.
+#include "ui/controls/controls.h"
+
+int16_t window_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) { return default_handler(w, msg, wparam, lparam, other); }
+int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) { return default_handler(w, msg, wparam, lparam, other); }
+char alt_letter(uint16_t) { return 0; }
