@@ -1,0 +1,90 @@
+// The test device: see memory_device.h.
+#include "screen/memory_device.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+MemoryDevice::MemoryDevice(int64_t tod, bool haspointer) : timeofday(tod), pointer(haspointer) {}
+
+void MemoryDevice::key_at(int64_t at, uint16_t word) {
+    ScriptItem item{at, InputItem{INPUT_KEY, word, 0, 0, 0, 0}};
+    // Stable: later calls at the same time come after earlier ones.
+    auto pos = std::upper_bound(script.begin(), script.end(), at,
+                                [](int64_t t, const ScriptItem& s) { return t < s.at; });
+    script.insert(pos, item);
+}
+
+void MemoryDevice::keys(const std::vector<uint16_t>& words) {
+    for (uint16_t w : words) key(w);
+}
+
+void MemoryDevice::mouse_at(int64_t at, uint16_t cond, uint16_t buttons, int16_t row, int16_t col) {
+    InputItem in{INPUT_MOUSE, 0, cond, buttons, static_cast<uint16_t>(col * 8), static_cast<uint16_t>(row * 8)};
+    ScriptItem item{at, in};
+    auto pos = std::upper_bound(script.begin(), script.end(), at,
+                                [](int64_t t, const ScriptItem& s) { return t < s.at; });
+    script.insert(pos, item);
+}
+
+size_t MemoryDevice::take_input(InputItem* out, size_t max, uint8_t) {
+    size_t n = 0;
+    while (n < max && !script.empty() && script.front().at <= clock) {
+        out[n++] = script.front().input;
+        script.pop_front();
+    }
+    return n;
+}
+
+void MemoryDevice::wait(int64_t until_ms) {
+    ++waits;
+    if (script.empty() && on_idle) on_idle(*this);
+    int64_t target = until_ms;
+    if (!script.empty()) target = std::min(target, script.front().at);
+    clock = std::max(clock, target);
+    if (clock > idle_limit_ms) {
+        std::fprintf(stderr, "MemoryDevice: virtual clock passed %lld ms with nothing scripted; aborting\n",
+                     static_cast<long long>(idle_limit_ms));
+        std::abort();
+    }
+}
+
+void MemoryDevice::show(const ScreenImage& image) {
+    ++shows;
+    rows = image.rows;
+    cols = image.cols;
+    cells.assign(image.cells, image.cells + static_cast<size_t>(rows) * cols * 2);
+    currow = image.currow;
+    curcol = image.curcol;
+    curstart = image.curstart;
+    curend = image.curend;
+    charheight = image.charheight;
+    blink = image.blink;
+}
+
+uint8_t MemoryDevice::char_at(int row, int col) const {
+    if (row < 0 || col < 0 || row >= rows || col >= cols) return 0;
+    return cells[2 * (row * cols + col)];
+}
+
+uint8_t MemoryDevice::attr_at(int row, int col) const {
+    if (row < 0 || col < 0 || row >= rows || col >= cols) return 0;
+    return cells[2 * (row * cols + col) + 1];
+}
+
+std::string MemoryDevice::row_text(int row, int col, int count) const {
+    std::string s;
+    if (count < 0) count = cols - col;
+    for (int c = col; c < col + count && c < cols; ++c) s += static_cast<char>(char_at(row, c));
+    return s;
+}
+
+std::string MemoryDevice::screen_text() const {
+    std::string s;
+    for (int r = 0; r < rows; ++r) {
+        if (r) s += '\n';
+        s += row_text(r);
+    }
+    return s;
+}

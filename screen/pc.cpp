@@ -1,0 +1,351 @@
+// The emulated PC. See pc.h for the invariants.
+#include "screen/pc.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "screen/device.h"
+
+Pc pc;
+
+namespace {
+
+constexpr uint16_t CRTC_COLOUR = 0x3D4;
+constexpr uint16_t CRTC_MONO = 0x3B4;
+constexpr uint8_t MODECTL_TEXT80 = 0x29;  // 80 columns, video on, blink on
+constexpr int SCREEN_COLS = 80;
+constexpr int SCREEN_ROWS = 25;
+constexpr int CHAR_HEIGHT = 16;
+constexpr int64_t FOREVER_MS = 3600 * 1000;
+
+bool is_mono() { return bda_word(BDA_CRTC) == CRTC_MONO; }
+
+int screen_rows() { return bda_byte(BDA_ROWS) + 1; }
+int screen_cols() { return bda_word(BDA_COLUMNS); }
+
+// First cell of the active page.
+uint8_t* active_page() {
+    if (is_mono()) return pc.monomem.data();
+    return pc.colourmem.data() + (bda_word(BDA_PAGESTART) % (PC_PAGES * PC_PAGESIZE));
+}
+
+uint8_t* page_memory(uint8_t page) {
+    if (is_mono()) return page == 0 ? pc.monomem.data() : nullptr;
+    if (page >= PC_PAGES) return nullptr;
+    return pc.colourmem.data() + page * PC_PAGESIZE;
+}
+
+int keys_waiting() { return (pc.keytail - pc.keyhead + PC_KEYBUF) % PC_KEYBUF; }
+
+void push_key(uint16_t word) {
+    // Ins toggles the Insert state the way the BIOS does when it stores the key.
+    if (word == 0x5200) set_bda_byte(BDA_SHIFT, bda_byte(BDA_SHIFT) ^ SHIFT_INSERT);
+    int next = (pc.keytail + 1) % PC_KEYBUF;
+    if (next == pc.keyhead) return;  // buffer full: the key is lost, as on the PC
+    pc.keybuf[pc.keytail] = word;
+    pc.keytail = next;
+}
+
+// Takes what the device has; returns whether anything arrived. Runs on the
+// main flow only, so the mouse handler never interrupts a queue update.
+bool pull_input() {
+    if (!pc.device) return false;
+    InputItem items[64];
+    bool any = false;
+    for (;;) {
+        size_t n = pc.device->take_input(items, 64, bda_byte(BDA_SHIFT));
+        for (size_t i = 0; i < n; ++i) {
+            const InputItem& in = items[i];
+            any = true;
+            if (in.kind == INPUT_KEY) {
+                push_key(in.key);
+            } else if (in.kind == INPUT_MOUSE && pc.mousedriver) {
+                pc.mousex = std::min<uint16_t>(in.x, 639);
+                pc.mousey = std::min<uint16_t>(in.y, 199);
+                pc.mousebuttons = in.buttons;
+                uint16_t cond = in.cond & pc.mousemask;
+                if (pc.mousehandler && cond) pc.mousehandler(cond, pc.mousebuttons, pc.mousex, pc.mousey);
+            }
+        }
+        if (n < 64) break;
+    }
+    if (pc.device->gone()) {
+        // The terminal went away: nothing can be shown or read any more.
+        std::exit(1);
+    }
+    return any;
+}
+
+int64_t tick_time(uint32_t tick) {
+    return pc.clockorigin + static_cast<int64_t>(tick - pc.tickorigin) * PC_TICK_MS;
+}
+
+void blank(uint8_t* mem, int cells, uint8_t attr) {
+    for (int i = 0; i < cells; ++i) {
+        mem[2 * i] = ' ';
+        mem[2 * i + 1] = attr;
+    }
+}
+
+}  // namespace
+
+void pc_reset(bool mono) {
+    Device* device = pc.device;
+    std::memset(&pc, 0, sizeof pc);
+    pc.device = device;
+    set_bda_word(BDA_COLUMNS, SCREEN_COLS);
+    set_bda_word(BDA_PAGESIZE, PC_PAGESIZE);
+    set_bda_word(BDA_PAGESTART, 0);
+    set_bda_word(BDA_CURSHAPE, (CHAR_HEIGHT - 2) << 8 | (CHAR_HEIGHT - 1));
+    set_bda_byte(BDA_PAGE, 0);
+    set_bda_word(BDA_CRTC, mono ? CRTC_MONO : CRTC_COLOUR);
+    set_bda_byte(BDA_MODECTL, MODECTL_TEXT80);
+    set_bda_byte(BDA_ROWS, SCREEN_ROWS - 1);
+    set_bda_word(BDA_CHARHEIGHT, CHAR_HEIGHT);
+    blank(pc.colourmem.data(), PC_PAGES * PC_PAGESIZE / 2, 0x07);
+    blank(pc.monomem.data(), PC_PAGESIZE / 2, 0x07);
+    pc.port3b8 = MODECTL_TEXT80;
+    pc.blink = true;
+    pc.mousehide = 1;
+    pc.mousex = 320;
+    pc.mousey = 96;
+    if (device) {
+        pc.clockorigin = device->clock_ms();
+        int64_t tod = device->time_of_day_ms();
+        pc.tickorigin = static_cast<uint32_t>(std::max<int64_t>(tod, 0) / PC_TICK_MS);
+        pc.mousedriver = device->mouse_available();
+    }
+    bios_ticks();
+}
+
+void pc_attach(Device* device) {
+    if (pc.device && pc.entered) pc.device->leave();
+    pc.entered = false;
+    pc.device = device;
+    if (device) {
+        pc.clockorigin = device->clock_ms();
+        pc.tickorigin = static_cast<uint32_t>(std::max<int64_t>(device->time_of_day_ms(), 0) / PC_TICK_MS);
+        pc.mousedriver = device->mouse_available();
+    }
+}
+
+Device* pc_device() { return pc.device; }
+
+uint8_t bda_byte(uint16_t offset) { return offset < pc.bda.size() ? pc.bda[offset] : 0; }
+
+uint16_t bda_word(uint16_t offset) {
+    if (offset + 1u >= pc.bda.size()) return 0;
+    return static_cast<uint16_t>(pc.bda[offset] | pc.bda[offset + 1] << 8);
+}
+
+void set_bda_byte(uint16_t offset, uint8_t value) {
+    if (offset < pc.bda.size()) pc.bda[offset] = value;
+}
+
+void set_bda_word(uint16_t offset, uint16_t value) {
+    if (offset + 1u >= pc.bda.size()) return;
+    pc.bda[offset] = static_cast<uint8_t>(value);
+    pc.bda[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+uint8_t* pc_segment(uint16_t segment) {
+    if (segment == SEG_COLOUR) return pc.colourmem.data();
+    if (segment == SEG_MONO) return pc.monomem.data();
+    return nullptr;
+}
+
+void bios_set_mode(uint8_t) {
+    // Only 80 x 25 text exists here: setting it clears the screen and page 0 becomes active.
+    bios_set_page(0);
+    blank(active_page(), screen_rows() * screen_cols(), 0x07);
+    for (int p = 0; p < PC_PAGES; ++p) bios_set_cursor_pos(static_cast<uint8_t>(p), 0, 0);
+}
+
+void bios_set_cursor_shape(uint8_t start, uint8_t end) {
+    set_bda_word(BDA_CURSHAPE, static_cast<uint16_t>(start << 8 | end));
+}
+
+void bios_set_cursor_pos(uint8_t page, uint8_t row, uint8_t col) {
+    if (page >= PC_PAGES) return;
+    set_bda_byte(BDA_CURSORS + 2 * page, col);
+    set_bda_byte(BDA_CURSORS + 2 * page + 1, row);
+}
+
+void bios_get_cursor(uint8_t page, uint8_t* row, uint8_t* col) {
+    if (page >= PC_PAGES) page = 0;
+    if (col) *col = bda_byte(BDA_CURSORS + 2 * page);
+    if (row) *row = bda_byte(BDA_CURSORS + 2 * page + 1);
+}
+
+void bios_set_page(uint8_t page) {
+    // A monochrome adapter has one page and ignores the request.
+    if (is_mono() || page >= PC_PAGES) return;
+    set_bda_byte(BDA_PAGE, page);
+    set_bda_word(BDA_PAGESTART, static_cast<uint16_t>(page * PC_PAGESIZE));
+    if (!pc.device) return;
+    if (page != 0 && !pc.entered) {
+        pc.entered = pc.device->enter();
+    } else if (page == 0 && pc.entered) {
+        pc.device->leave();
+        pc.entered = false;
+    }
+}
+
+static void scroll(bool up, uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
+                   uint8_t right) {
+    int rows = screen_rows(), cols = screen_cols();
+    int b = std::min<int>(bottom, rows - 1), r = std::min<int>(right, cols - 1);
+    if (top > b || left > r) return;
+    int height = b - top + 1, width = r - left + 1;
+    uint8_t* mem = active_page();
+    int n = (lines == 0 || lines >= height) ? height : lines;
+    auto cell = [&](int row, int col) { return mem + 2 * (row * cols + col); };
+    if (n < height) {
+        if (up) {
+            for (int row = top; row + n <= b; ++row) std::memmove(cell(row, left), cell(row + n, left), 2 * width);
+        } else {
+            for (int row = b; row - n >= top; --row) std::memmove(cell(row, left), cell(row - n, left), 2 * width);
+        }
+    }
+    int first = up ? b - n + 1 : top;
+    for (int row = first; row < first + n; ++row) blank(cell(row, left), width, attr);
+}
+
+void bios_scroll_up(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right) {
+    scroll(true, lines, attr, top, left, bottom, right);
+}
+
+void bios_scroll_down(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right) {
+    scroll(false, lines, attr, top, left, bottom, right);
+}
+
+void bios_write_at_cursor(uint8_t page, uint8_t ch, uint8_t attr, uint16_t count) {
+    uint8_t* mem = page_memory(page);
+    if (!mem) return;
+    uint8_t row, col;
+    bios_get_cursor(page, &row, &col);
+    int cells = screen_rows() * screen_cols();
+    for (int i = row * screen_cols() + col; count > 0 && i < cells; ++i, --count) {
+        mem[2 * i] = ch;
+        mem[2 * i + 1] = attr;
+    }
+}
+
+void bios_set_blinking(uint8_t bright) {
+    // The colour-only service: a monochrome adapter needs its port written instead.
+    if (is_mono()) return;
+    pc.blink = bright == 0;
+    uint8_t m = bda_byte(BDA_MODECTL);
+    set_bda_byte(BDA_MODECTL, pc.blink ? (m | MODECTL_BLINK) : (m & ~MODECTL_BLINK));
+}
+
+bool bios_key_waiting() {
+    pc_show();
+    pull_input();
+    return keys_waiting() > 0;
+}
+
+uint16_t bios_read_key() {
+    for (;;) {
+        if (bios_key_waiting()) {
+            uint16_t word = pc.keybuf[pc.keyhead];
+            pc.keyhead = (pc.keyhead + 1) % PC_KEYBUF;
+            return word;
+        }
+        if (!pc.device) return 0;
+        pc.device->wait(pc.device->clock_ms() + FOREVER_MS);
+    }
+}
+
+uint32_t bios_ticks() {
+    if (pc.device) {
+        int64_t elapsed = std::max<int64_t>(pc.device->clock_ms() - pc.clockorigin, 0);
+        uint32_t ticks = pc.tickorigin + static_cast<uint32_t>(elapsed / PC_TICK_MS);
+        set_bda_word(BDA_TICKS, static_cast<uint16_t>(ticks));
+        set_bda_word(BDA_TICKS + 2, static_cast<uint16_t>(ticks >> 16));
+    }
+    return static_cast<uint32_t>(bda_word(BDA_TICKS)) | static_cast<uint32_t>(bda_word(BDA_TICKS + 2)) << 16;
+}
+
+void pc_wait_until_tick(uint32_t tick) {
+    if (!pc.device) return;
+    pc_show();
+    if (pull_input() || keys_waiting() > 0) return;
+    int64_t deadline = tick_time(tick);
+    if (pc.device->clock_ms() >= deadline) return;
+    pc.device->wait(deadline);
+    pull_input();
+    bios_ticks();
+}
+
+uint16_t int33_reset() {
+    if (!pc.mousedriver) return 0;
+    pc.mousehandler = nullptr;
+    pc.mousemask = 0;
+    pc.mousehide = 1;
+    pc.mousebuttons = 0;
+    pc.mousex = 320;
+    pc.mousey = 96;
+    if (pc.device) pc.device->mouse_enable(false);
+    return 0xFFFF;
+}
+
+void int33_show() {
+    if (pc.mousedriver && pc.mousehide > 0) --pc.mousehide;
+}
+
+void int33_hide() {
+    if (pc.mousedriver) ++pc.mousehide;
+}
+
+void int33_state(uint16_t* buttons, uint16_t* x, uint16_t* y) {
+    if (buttons) *buttons = pc.mousedriver ? pc.mousebuttons : 0;
+    if (x) *x = pc.mousedriver ? pc.mousex : 0;
+    if (y) *y = pc.mousedriver ? pc.mousey : 0;
+}
+
+void int33_move(uint16_t x, uint16_t y) {
+    if (!pc.mousedriver) return;
+    pc.mousex = std::min<uint16_t>(x, 639);
+    pc.mousey = std::min<uint16_t>(y, 199);
+}
+
+void int33_set_handler(uint16_t mask, MouseDriverHandler handler) {
+    if (!pc.mousedriver) return;
+    pc.mousemask = mask;
+    pc.mousehandler = handler;
+    if (pc.device) pc.device->mouse_enable(handler != nullptr && mask != 0);
+}
+
+void pc_outb(uint16_t port, uint8_t value) {
+    if (port != PORT_MONO_MODECTL) return;
+    pc.port3b8 = value;
+    if (is_mono()) pc.blink = (value & MODECTL_BLINK) != 0;
+}
+
+void pc_show() {
+    if (!pc.device) return;
+    // The colour adapter shows the program's screen once it left the user's
+    // page; a monochrome one has only the user's page and shows it at once.
+    if (!pc.entered) {
+        if (!is_mono()) return;
+        pc.entered = pc.device->enter();
+        if (!pc.entered) return;
+    }
+    uint8_t page = is_mono() ? 0 : bda_byte(BDA_PAGE);
+    ScreenImage image{};
+    image.cells = active_page();
+    image.rows = static_cast<int16_t>(screen_rows());
+    image.cols = static_cast<int16_t>(screen_cols());
+    uint8_t row, col;
+    bios_get_cursor(page, &row, &col);
+    image.currow = row;
+    image.curcol = col;
+    uint16_t shape = bda_word(BDA_CURSHAPE);
+    image.curstart = static_cast<uint8_t>(shape >> 8);
+    image.curend = static_cast<uint8_t>(shape);
+    image.charheight = static_cast<uint8_t>(bda_word(BDA_CHARHEIGHT));
+    image.blink = pc.blink;
+    pc.device->show(image);
+}
