@@ -1,6 +1,270 @@
-// PLACEHOLDER: replaced by the real class code.
+// The framed window (the top window of a dialog or screen) and its title bar.
+//
+// window_handler paints the frame and shadow and is where a dialog's
+// keyboard interface lives: every key that a control does not take travels
+// up to it. Esc and Enter post a click to the Cancel and the default button,
+// arrows move within a group, Tab and Shift-Tab move between groups, and a
+// hot key focuses and clicks the control that marks its letter.
+//
+// titlebar_handler drags its window: while the button is held one inverted
+// outline is on the screen (the cells of the last outline, inverted once);
+// on release the outline is taken away, the screen under the window is put
+// back, the window moves with its save-under and is painted at the new place.
+// Outline and final place are clamped into ui.desktop the same way, so the
+// window lands where the last outline was.
+//
+// The focus walks never loop for ever: each stops once it comes back to
+// where it started, or after as many steps as there are windows.
+#include <cstring>
+#include "screen/draw.h"
 #include "ui/controls/controls.h"
 
-int16_t window_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) { return default_handler(w, msg, wparam, lparam, other); }
-int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) { return default_handler(w, msg, wparam, lparam, other); }
-char alt_letter(uint16_t) { return 0; }
+namespace {
+
+constexpr uint8_t KEY_ESC = 27;
+constexpr uint8_t KEY_ENTER = 13;
+constexpr uint8_t KEY_TABCHAR = 9;
+constexpr uint8_t SCAN_TAB = 0x0F;
+constexpr uint8_t SCAN_UP = 0x48;
+constexpr uint8_t SCAN_LEFT = 0x4B;
+constexpr uint8_t SCAN_DOWN = 0x50;
+constexpr uint8_t SCAN_RIGHT = 0x4D;
+constexpr int16_t SHADOW_ATTR = 0x08;
+
+constexpr std::array<uint8_t, 26> letter_scans = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
+};
+
+bool skipped(const Window* x) { return (x->flags & (FLAG_NOTAB | FLAG_INERT)) != 0; }
+
+int list_length() {
+    int n = 0;
+    for (Window* x = ui.window_list; x; x = x->next) ++n;
+    return n;
+}
+
+Window* step(Window* parent, Window* x, bool forward) {
+    return forward ? next_focusable(parent, x) : prev_focusable(parent, x);
+}
+
+// F loses the focus to T (F may be T): both are told, then both repainted.
+void move_focus(Window* f, Window* t) {
+    send_message(f, MSG_KILLFOCUS, 0, 0, t);
+    send_message(t, MSG_SETFOCUS, 0, 0, f);
+    send_message(f, MSG_PAINT, 0, 0, nullptr);
+    send_message(t, MSG_PAINT, 0, 0, nullptr);
+}
+
+Window* find_first(Window* start, const Window& query, uint32_t mask) {
+    Window q = query;
+    return find_window(start, &q, mask);
+}
+
+// Tab (forward) or Shift-Tab: the next control outside the focus's group.
+void tab_focus(Window* w, bool forward) {
+    Window* f = get_focus();
+    if (!f || f->idclass == CLASS_WINDOW) return;
+    int16_t g = f->idgroup;
+    Window* x = f;
+    int limit = list_length();
+    for (;;) {
+        x = step(w, x, forward);
+        if (!x || x == f) break;
+        if (--limit < 0) return;
+        if (g != -1 && x->idgroup == g) continue;
+        if (skipped(x)) continue;
+        break;
+    }
+    if (!x) return;
+    // Entering a group lands on its checked member when it has one.
+    if (x->idgroup != -1 && x->idgroup != g) {
+        Window q{};
+        q.idgroup = x->idgroup;
+        Window* first = find_first(x->parent, q, MATCH_GROUP);
+        Window k{};
+        k.state = STATE_CHECKED;
+        Window* checked = first ? find_first(first, k, MATCH_STATE) : nullptr;
+        if (checked && checked->idgroup == x->idgroup && !skipped(checked)) x = checked;
+    }
+    move_focus(f, x);
+}
+
+// Arrows: the neighbour within the focus's group; outside a group, Tab.
+void arrow_focus(Window* w, bool forward) {
+    Window* f = get_focus();
+    if (!f || f->idclass == CLASS_WINDOW) return;
+    if (f->idgroup == -1) {
+        tab_focus(w, forward);
+        return;
+    }
+    Window* x = f;
+    int limit = list_length();
+    for (;;) {
+        x = step(w, x, forward);
+        if (!x) return;
+        if (x->idgroup == f->idgroup && !skipped(x)) break;
+        if (x == f || --limit < 0) return;
+    }
+    move_focus(f, x);
+}
+
+void hotkey(Window* w, uint16_t key) {
+    uint8_t c = key & 0xFF;
+    int letter;
+    if (w->style & WS_PLAINKEYS) {
+        letter = c;
+        if (letter >= 'A' && letter <= 'Z') letter += 'a' - 'A';
+        if (letter < 32 || letter > 127) return;
+    } else {
+        letter = alt_letter(key);
+        if (letter == 0) return;
+    }
+    Window* f = get_focus();
+    if (!f || f->idclass == CLASS_WINDOW) return;
+    int8_t l = static_cast<int8_t>(letter);
+    Window* t = find_hotkey_window(f, l);
+    if (!t) t = find_hotkey_window(f->parent, l);
+    // A label's hot key selects the next control that can take the focus.
+    Window* start = t;
+    int limit = list_length();
+    while (t && skipped(t)) {
+        t = next_focusable(w, t);
+        if (t == start || --limit < 0) t = nullptr;
+    }
+    if (!t) return;
+    if (t != f) {
+        send_message(f, MSG_KILLFOCUS, 0, 0, t);
+        send_message(t, MSG_SETFOCUS, 0, 0, f);
+    }
+    send_message(f, MSG_PAINT, 0, 0, nullptr);
+    send_message(t, MSG_PAINT, 0, 0, nullptr);
+    post_event(t, MSG_CLICK, 0, 0, nullptr);
+}
+
+void window_key(Window* w, uint16_t key) {
+    uint8_t c = key & 0xFF;
+    uint8_t s = key >> 8;
+    if (c == KEY_ESC) {
+        Window q{};
+        q.idwin = ID_CANCEL;
+        if (Window* t = find_first(w, q, MATCH_ID)) post_event(t, MSG_CLICK, 0, 0, nullptr);
+    } else if (c == KEY_ENTER) {
+        Window q{};
+        q.state = STATE_DEFAULT;
+        if (Window* t = find_first(w, q, MATCH_STATE)) post_event(t, MSG_CLICK, 0, 0, nullptr);
+    } else if (s == SCAN_UP || s == SCAN_LEFT) {
+        arrow_focus(w, false);
+    } else if (s == SCAN_DOWN || s == SCAN_RIGHT) {
+        arrow_focus(w, true);
+    } else if (s == SCAN_TAB) {
+        tab_focus(w, c == KEY_TABCHAR);
+    } else {
+        hotkey(w, key);
+    }
+}
+
+void window_paint(Window* w) {
+    Rect f = w->rectwin;
+    if (w->style & WS_SHADOW) {
+        f.right = static_cast<int16_t>(f.right - 2 < f.left ? f.left : f.right - 2);
+        f.bottom = static_cast<int16_t>(f.bottom - 1 < f.top ? f.top : f.bottom - 1);
+        put_attrs(static_cast<int16_t>(f.bottom + 1), static_cast<int16_t>(f.left + 2), SHADOW_ATTR,
+                  static_cast<int16_t>(f.right - f.left + 1));
+        for (int row = f.top + 1; row <= f.bottom + 1; ++row)
+            put_attrs(static_cast<int16_t>(row), static_cast<int16_t>(f.right + 1), SHADOW_ATTR, 2);
+    }
+    draw_frame(f, static_cast<int16_t>(window_attr(w, 1)), static_cast<int16_t>(w->style & 0xFF), FRAME_FILL);
+}
+
+// The window's rectangle moved by a mouse offset from the press, kept in
+// the desktop.
+Rect outline_at(const Window* bar, int16_t row, int16_t col) {
+    Rect p = bar->parent->rectwin;
+    offset_rect(&p, static_cast<int16_t>(col - bar->data[1]), static_cast<int16_t>(row - bar->data[0]));
+    clamp_rect(&p, ui.desktop);
+    return p;
+}
+
+}  // namespace
+
+char alt_letter(uint16_t key) {
+    if ((key & 0xFF) != 0) return 0;
+    uint8_t s = key >> 8;
+    for (size_t i = 0; i < letter_scans.size(); ++i)
+        if (letter_scans[i] == s) return static_cast<char>('a' + i);
+    return 0;
+}
+
+int16_t window_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    switch (msg) {
+    case MSG_PAINT:
+        window_paint(w);
+        return 1;
+    case MSG_KEY:
+        window_key(w, static_cast<uint16_t>(wparam));
+        return 1;
+    case MSG_COMMAND:
+        // The window is the button that reported; the close goes to it, and
+        // run_modal takes the id from whichever window the close reaches.
+        if (wparam == ID_OK || wparam == ID_CANCEL) post_event(w, MSG_CLOSE, wparam, 0, nullptr);
+        return 1;
+    default:
+        return default_handler(w, msg, wparam, lparam, other);
+    }
+}
+
+int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    int16_t row = point_row(lparam);
+    int16_t col = point_col(lparam);
+    switch (msg) {
+    case MSG_PAINT: {
+        Rect r = get_screen_rect(w);
+        int16_t width = static_cast<int16_t>(r.right - r.left + 1);
+        int16_t a = static_cast<int16_t>(window_attr(w, 1));
+        int16_t n = static_cast<int16_t>(std::strlen(w->text));
+        put_cells(r.top, r.left, ' ', a, width);
+        put_text(r.top, static_cast<int16_t>(r.left + (width - n) / 2), w->text, -1, a, 0);
+        return 1;
+    }
+    case MSG_LBUTTONDOWN: {
+        if (!(w->flags & FLAG_CHILD)) return 1;
+        set_capture(w);
+        w->state |= STATE_PRESSED;
+        Window* f = get_focus();
+        if (f) send_message(f, MSG_KILLFOCUS, 0, 0, w);
+        send_message(w, MSG_SETFOCUS, 0, 0, f);
+        if (f && f != w) send_message(f, MSG_PAINT, 0, 0, nullptr);
+        send_message(w, MSG_PAINT, 0, 0, nullptr);
+        w->data[0] = w->data[2] = row;
+        w->data[1] = w->data[3] = col;
+        if (w->parent) invert_frame(w->parent->rectwin);
+        return 1;
+    }
+    case MSG_MOUSEMOVE:
+        if (!(w->flags & FLAG_CHILD) || !(wparam & 1) || !w->parent || !get_capture()) return 1;
+        if (row == w->data[2] && col == w->data[3]) return 1;
+        invert_frame(outline_at(w, w->data[2], w->data[3]));
+        invert_frame(outline_at(w, row, col));
+        w->data[2] = row;
+        w->data[3] = col;
+        return 1;
+    case MSG_LBUTTONUP: {
+        if (!(w->flags & FLAG_CHILD) || get_capture() != w) return 1;
+        release_capture();
+        w->state &= static_cast<uint16_t>(~STATE_PRESSED);
+        Window* p = w->parent;
+        if (!p) return 1;
+        invert_frame(outline_at(w, w->data[2], w->data[3]));
+        Rect n = p->rectwin;
+        if (p->saveunder) restore_rect(n, p->saveunder);
+        n = outline_at(w, row, col);
+        if (p->saveunder) save_rect(n, p->saveunder);
+        p->rectwin = n;
+        paint_windows(p);
+        return 1;
+    }
+    default:
+        return default_handler(w, msg, wparam, lparam, other);
+    }
+}
