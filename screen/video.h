@@ -29,3 +29,11 @@ void set_video_page(int16_t page);
 void set_blinking(int16_t bright);
 void park_cursor();
 void set_cursor_style(int16_t mode);
+
+// Cells of the program's page that drawing may touch: video_rows x
+// video_columns, fewer where the page runs past the end of video memory,
+// 0 before set_screen.
+int32_t video_cells();
+// Puts the screen globals back to their power-on values (no screen, page 0,
+// no mouse); for a fresh machine between tests.
+void video_reset();

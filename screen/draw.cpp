@@ -1,0 +1,336 @@
+// Drawing into the program's page of text video memory: runs of characters,
+// attributes and cells, hot-key texts, saved areas, inversion, frames and
+// text layout.
+//
+// Invariants: a cell is addressed by its index row * video_columns + col in
+// the contiguous page, so a run that passes the right edge goes on at the
+// start of the next row; any cell whose index lies outside the page
+// (0 .. video_cells() - 1) is dropped, never written. Every primitive that
+// touches the page itself hides the mouse pointer once around its whole
+// access while mouse_active is set; the composite ones (frames, inverted
+// borders, text layout) act only through those and need no hiding of their
+// own, since hides nest.
+#include "screen/draw.h"
+
+#include <array>
+#include <cstring>
+
+#include "screen/mouse.h"
+#include "screen/pc.h"
+#include "screen/video.h"
+
+const char frame_sets[4][13] = {
+    "\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20",  // blank
+    "\xDB\xDF\xDC\xDB\xDB\xDC\xDF\xDB\xDF\xDE\xDC\xDD",  // blocks
+    "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3\x20\x20\x20\x20",  // single line
+    "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA\x20\x20\x20\x20",  // double line
+};
+
+namespace {
+
+// Frame part indexes within a set.
+constexpr int PART_TOPLEFT = 0;
+constexpr int PART_TOP = 1;
+constexpr int PART_TOPRIGHT = 2;
+constexpr int PART_RIGHT = 3;
+constexpr int PART_BOTTOMRIGHT = 4;
+constexpr int PART_BOTTOM = 5;
+constexpr int PART_BOTTOMLEFT = 6;
+constexpr int PART_LEFT = 7;
+constexpr int FRAME_PARTS = 8;
+
+constexpr uint8_t ATTR_BLANK = 0x07;
+
+// Hides the pointer for as long as it lives.
+struct PointerHidden {
+    PointerHidden() {
+        if (mouse_active) mouse_hide();
+    }
+    ~PointerHidden() {
+        if (mouse_active) mouse_show();
+    }
+    PointerHidden(const PointerHidden&) = delete;
+    PointerHidden& operator=(const PointerHidden&) = delete;
+};
+
+// The page as one run of cells.
+struct Page {
+    uint8_t* mem;
+    int32_t cells;
+    int32_t cols;
+
+    Page() : mem(video_buffer), cells(video_cells()), cols(video_columns) {}
+    int32_t index(int32_t row, int32_t col) const { return row * cols + col; }
+    // Null for a cell outside the page.
+    uint8_t* cell(int32_t i) const { return (i >= 0 && i < cells) ? mem + 2 * i : nullptr; }
+};
+
+// Number of rows (or columns) from a to b inclusive. Compared both as
+// unsigned words (a negative first edge before a positive last one yields
+// nothing) and as signed ones, so that a last edge above the first can never
+// stretch over tens of thousands of cells and past the caller's buffer.
+int32_t span(int16_t a, int16_t b) {
+    if (a > b || static_cast<uint16_t>(a) > static_cast<uint16_t>(b)) return 0;
+    return static_cast<int32_t>(b) - a + 1;
+}
+
+int16_t clamp_byte(int32_t v) { return static_cast<int16_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+// The BIOS scroll services take byte coordinates and the active page; keep
+// the rectangle on the screen so that no coordinate wraps.
+using BiosScroll = void (*)(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
+                           uint8_t right);
+
+void scroll_clipped(BiosScroll scroll, int16_t lines, int16_t attr, int16_t top, int16_t left, int16_t bottom,
+                    int16_t right) {
+    PointerHidden hidden;
+    int32_t t = top < 0 ? 0 : top, l = left < 0 ? 0 : left;
+    int32_t b = bottom < video_rows ? bottom : video_rows - 1;
+    int32_t r = right < video_columns ? right : video_columns - 1;
+    if (t > b || l > r) return;
+    scroll(static_cast<uint8_t>(lines), static_cast<uint8_t>(attr), static_cast<uint8_t>(clamp_byte(t)),
+           static_cast<uint8_t>(clamp_byte(l)), static_cast<uint8_t>(clamp_byte(b)),
+           static_cast<uint8_t>(clamp_byte(r)));
+}
+
+}  // namespace
+
+void fill_rect(int16_t lines, int16_t attr, int16_t top, int16_t left, int16_t bottom, int16_t right) {
+    scroll_clipped(bios_scroll_up, lines, attr, top, left, bottom, right);
+}
+
+void fill_rect(int16_t lines, int16_t attr, const Rect& rect) {
+    fill_rect(lines, attr, rect.top, rect.left, rect.bottom, rect.right);
+}
+
+void scroll_rect_down(int16_t lines, int16_t attr, int16_t top, int16_t left, int16_t bottom, int16_t right) {
+    scroll_clipped(bios_scroll_down, lines, attr, top, left, bottom, right);
+}
+
+void write_at_cursor(int16_t ch, int16_t attr, int16_t count) {
+    PointerHidden hidden;
+    // The BIOS stops at the end of the page.
+    if (count > 0)
+        bios_write_at_cursor(static_cast<uint8_t>(video_page), static_cast<uint8_t>(ch), static_cast<uint8_t>(attr),
+                             static_cast<uint16_t>(count));
+}
+
+void put_chars(int16_t row, int16_t col, int16_t ch, int16_t count) {
+    PointerHidden hidden;
+    Page page;
+    int32_t first = page.index(row, col);
+    for (int32_t i = first; i < first + count; ++i)
+        if (uint8_t* c = page.cell(i)) c[0] = static_cast<uint8_t>(ch);
+}
+
+void put_attrs(int16_t row, int16_t col, int16_t attr, int16_t count) {
+    PointerHidden hidden;
+    Page page;
+    int32_t first = page.index(row, col);
+    for (int32_t i = first; i < first + count; ++i)
+        if (uint8_t* c = page.cell(i)) c[1] = static_cast<uint8_t>(attr);
+}
+
+void put_cells(int16_t row, int16_t col, int16_t ch, int16_t attr, int16_t count) {
+    PointerHidden hidden;
+    Page page;
+    int32_t first = page.index(row, col);
+    for (int32_t i = first; i < first + count; ++i) {
+        if (uint8_t* c = page.cell(i)) {
+            c[0] = static_cast<uint8_t>(ch);
+            c[1] = static_cast<uint8_t>(attr);
+        }
+    }
+}
+
+void put_text(int16_t row, int16_t col, const char* text, int16_t count, int16_t attr, int16_t hotattr) {
+    PointerHidden hidden;
+    if (!text) return;
+    Page page;
+    int32_t limit = count == -1 ? static_cast<int32_t>(std::strlen(text)) : count;
+    int32_t i = page.index(row, col);
+    int32_t written = 0;
+    bool marker = false;  // the previous byte was a hot-key marker
+    for (const char* p = text; *p && written < limit; ++p) {
+        uint8_t ch = static_cast<uint8_t>(*p);
+        if (hotattr && ch == '&' && !marker) {
+            marker = true;
+            continue;
+        }
+        // "&&" gives a plain '&'; any other byte after a marker is the hot key.
+        uint8_t a = static_cast<uint8_t>(marker && ch != '&' ? hotattr : attr);
+        marker = false;
+        if (uint8_t* c = page.cell(i)) {
+            c[0] = ch;
+            if (attr) c[1] = a;
+        }
+        ++i;
+        ++written;
+    }
+}
+
+void save_rect(const Rect& rect, uint8_t* buffer) {
+    PointerHidden hidden;
+    if (!buffer) return;
+    Page page;
+    int32_t rows = span(rect.top, rect.bottom), cols = span(rect.left, rect.right);
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t k = 0; k < cols; ++k, buffer += 2) {
+            // A cell off the page saves as a blank, so the buffer never holds garbage.
+            const uint8_t* c = page.cell(page.index(rect.top + r, rect.left + k));
+            buffer[0] = c ? c[0] : ' ';
+            buffer[1] = c ? c[1] : ATTR_BLANK;
+        }
+    }
+}
+
+void restore_rect(const Rect& rect, const uint8_t* buffer) {
+    PointerHidden hidden;
+    if (!buffer) return;
+    Page page;
+    int32_t rows = span(rect.top, rect.bottom), cols = span(rect.left, rect.right);
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t k = 0; k < cols; ++k, buffer += 2) {
+            if (uint8_t* c = page.cell(page.index(rect.top + r, rect.left + k))) {
+                c[0] = buffer[0];
+                c[1] = buffer[1];
+            }
+        }
+    }
+}
+
+void invert_cells(int16_t row, int16_t col, int16_t count) {
+    PointerHidden hidden;
+    Page page;
+    int32_t first = page.index(row, col);
+    for (int32_t i = first; i < first + count; ++i)
+        if (uint8_t* c = page.cell(i)) c[1] = static_cast<uint8_t>(~c[1]);
+}
+
+void invert_frame(const Rect& rect) {
+    int16_t width = static_cast<int16_t>(rect.right - rect.left + 1);
+    invert_cells(rect.top, rect.left, width);
+    for (int32_t row = rect.top + 1; row < rect.bottom; ++row) {
+        invert_cells(static_cast<int16_t>(row), rect.left, 1);
+        // One column wide: the left cell is the right cell, inverted once.
+        if (rect.right != rect.left) invert_cells(static_cast<int16_t>(row), rect.right, 1);
+    }
+    if (rect.bottom != rect.top) invert_cells(rect.bottom, rect.left, width);
+}
+
+int16_t text_width(const char* text) {
+    if (!text) return 0;
+    int16_t width = 0;
+    for (const char* p = text; *p && *p != '\n'; ++p) {
+        if (*p == '&') {
+            // The marker is not shown; whatever follows it takes one cell.
+            if (p[1] == 0 || p[1] == '\n') break;
+            ++p;
+        }
+        ++width;
+    }
+    return width;
+}
+
+void draw_frame(const Rect& rect, int16_t attr, int16_t style, int16_t flags) {
+    if (flags & FRAME_FILL) fill_rect(0, attr, rect);
+    int32_t width = static_cast<int32_t>(rect.right) - rect.left + 1;
+    int32_t height = static_cast<int32_t>(rect.bottom) - rect.top + 1;
+    if (width <= 1 || height <= 1) return;
+    // Only styles 0 to 5 exist; anything else draws no border.
+    if (style < FRAME_BLANK || style > FRAME_DOUBLE_3D) return;
+    const char* set = frame_sets[style <= FRAME_DOUBLE ? style : style - 2];
+
+    std::array<int16_t, FRAME_PARTS> colour;
+    colour.fill(attr);
+    if (style == FRAME_BLOCK) {
+        colour[PART_TOPLEFT] = 0x0F;
+        colour[PART_TOPRIGHT] = 0x78;
+        colour[PART_BOTTOMRIGHT] = 0x08;
+        colour[PART_BOTTOMLEFT] = 0x7F;
+        colour[PART_LEFT] = 0x0F;
+        colour[PART_RIGHT] = 0x08;
+        colour[PART_TOP] = static_cast<int16_t>((attr | 0x0F) & 0xFF);
+        colour[PART_BOTTOM] = static_cast<int16_t>((attr & 0xF0) | 0x08);
+    } else if (style == FRAME_SINGLE_3D || style == FRAME_DOUBLE_3D) {
+        int16_t light = (flags & FRAME_SUNKEN) ? 0x78 : 0x7F;
+        int16_t dark = (flags & FRAME_SUNKEN) ? 0x7F : 0x78;
+        colour[PART_TOPLEFT] = colour[PART_TOP] = colour[PART_LEFT] = colour[PART_BOTTOMLEFT] = light;
+        colour[PART_TOPRIGHT] = colour[PART_RIGHT] = colour[PART_BOTTOMRIGHT] = colour[PART_BOTTOM] = dark;
+    }
+    auto part = [&](int16_t row, int16_t col, int p, int32_t count) {
+        put_cells(row, col, static_cast<uint8_t>(set[p]), colour[p], static_cast<int16_t>(count));
+    };
+
+    part(rect.top, rect.left, PART_TOPLEFT, 1);
+    part(rect.top, rect.right, PART_TOPRIGHT, 1);
+    part(rect.bottom, rect.right, PART_BOTTOMRIGHT, 1);
+    part(rect.bottom, rect.left, PART_BOTTOMLEFT, 1);
+    int16_t inner = static_cast<int16_t>(rect.left + 1);
+    if (width > 2) {
+        part(rect.top, inner, PART_TOP, width - 2);
+        part(rect.bottom, inner, PART_BOTTOM, width - 2);
+    }
+    if (height > 2) {
+        for (int32_t row = rect.top + 1; row < rect.bottom; ++row) {
+            part(static_cast<int16_t>(row), rect.right, PART_RIGHT, 1);
+            part(static_cast<int16_t>(row), rect.left, PART_LEFT, 1);
+        }
+    }
+}
+
+void draw_centered_text(const char* text, const Rect& rect, int16_t attr, int16_t hotattr) {
+    if (!text) return;
+    int32_t lines = 1;
+    for (const char* p = text; *p; ++p)
+        if (*p == '\n') ++lines;
+    int32_t width = static_cast<int32_t>(rect.right) - rect.left + 1;
+    int32_t height = static_cast<int32_t>(rect.bottom) - rect.top + 1;
+    int32_t row = rect.top + (height - lines) / 2;
+    for (const char* line = text;; ++row) {
+        const char* end = std::strchr(line, '\n');
+        int32_t bytes = end ? end - line : static_cast<int32_t>(std::strlen(line));
+        int32_t length = hotattr ? text_width(line) : bytes;
+        put_text(static_cast<int16_t>(row), static_cast<int16_t>(rect.left + (width - length) / 2), line,
+                 static_cast<int16_t>(length), attr, hotattr);
+        if (!end) break;
+        line = end + 1;
+    }
+}
+
+void draw_wrapped_text(const char* text, const Rect& rect, int16_t attr, int16_t leftalign, int16_t hotattr) {
+    if (!text) return;
+    int32_t w = static_cast<int32_t>(rect.right) - rect.left + 1;
+    // No room on a row: a hard break would never move on.
+    if (w < 1) return;
+    const char* p = text;
+    const char* end = text + std::strlen(text);
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    for (uint16_t row = static_cast<uint16_t>(rect.top); row <= static_cast<uint16_t>(rect.bottom) && p < end;
+         ++row) {
+        int32_t rest = static_cast<int32_t>(end - p);
+        const char* line = p;
+        int32_t k;
+        const char* newline = static_cast<const char*>(std::memchr(p, '\n', rest < w + 1 ? rest : w + 1));
+        if (rest <= w && !newline) {
+            k = rest;
+            p = end;
+        } else if (newline) {
+            k = static_cast<int32_t>(newline - p);
+            p = newline + 1;
+        } else {
+            const char* r = p + w;
+            while (r > p && !blank(*r)) --r;
+            if (blank(*r)) {
+                k = static_cast<int32_t>(r - p);
+                p = r;
+                while (p < end && blank(*p)) ++p;
+            } else {
+                k = w;
+                p += w;
+            }
+        }
+        int32_t col = leftalign ? rect.left : rect.left + w - k;
+        put_text(static_cast<int16_t>(row), static_cast<int16_t>(col), line, static_cast<int16_t>(k), attr, hotattr);
+    }
+}

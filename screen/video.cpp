@@ -1,0 +1,112 @@
+// The system's view of the video adapter: the state read from the BIOS data
+// area, the screen globals every drawing primitive addresses, and thin
+// wrappers over the video BIOS.
+//
+// Invariant: video_buffer is null or points at video_cells() whole cells of
+// emulated video memory; drawing never reaches past them.
+#include "screen/video.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "screen/pc.h"
+#include "ui/window.h"
+
+uint8_t* video_buffer = nullptr;
+int16_t video_columns = 0;
+int16_t video_rows = 0;
+int16_t mouse_active = 0;
+int16_t video_page = 0;
+
+namespace {
+
+constexpr uint16_t CRTC_MONO = 0x3B4;
+constexpr uint16_t VIDEO_TEXT_MODE = 3;
+
+// Bytes of emulated video memory from p to the end of its segment; 0 when p
+// lies in neither segment.
+int32_t bytes_left(const uint8_t* p) {
+    auto inside = [p](const uint8_t* first, size_t size) {
+        std::less_equal<const uint8_t*> le;
+        std::less<const uint8_t*> lt;
+        return le(first, p) && lt(p, first + size);
+    };
+    if (inside(pc.colourmem.data(), pc.colourmem.size()))
+        return static_cast<int32_t>(pc.colourmem.data() + pc.colourmem.size() - p);
+    if (inside(pc.monomem.data(), pc.monomem.size()))
+        return static_cast<int32_t>(pc.monomem.data() + pc.monomem.size() - p);
+    return 0;
+}
+
+}  // namespace
+
+int32_t video_cells() {
+    if (!video_buffer || video_rows <= 0 || video_columns <= 0) return 0;
+    int32_t cells = static_cast<int32_t>(video_rows) * video_columns;
+    return std::min(cells, bytes_left(video_buffer) / 2);
+}
+
+void get_video_state(VideoState* state) {
+    if (!state) return;
+    state->segment = bda_word(BDA_CRTC) == CRTC_MONO ? SEG_MONO : SEG_COLOUR;
+    state->pagestart = bda_word(BDA_PAGESTART);
+    state->pagesize = bda_word(BDA_PAGESIZE);
+    state->mode = VIDEO_TEXT_MODE;
+    state->mono = state->segment == SEG_MONO ? 1 : 0;
+    state->columns = bda_word(BDA_COLUMNS);
+    state->rows = static_cast<uint16_t>(bda_byte(BDA_ROWS) + 1);
+    state->page = bda_byte(BDA_PAGE);
+}
+
+void set_screen(const VideoState* state, int16_t mouse) {
+    video_buffer = nullptr;
+    if (state) {
+        uint8_t* segment = pc_segment(state->segment);
+        // A page start beyond the segment leaves no screen to draw on.
+        if (segment && bytes_left(segment) > state->pagestart) video_buffer = segment + state->pagestart;
+    }
+    video_columns = static_cast<int16_t>(bda_word(BDA_COLUMNS));
+    video_rows = static_cast<int16_t>(bda_byte(BDA_ROWS) + 1);
+    mouse_active = mouse;
+}
+
+void set_video_mode(int16_t mode) { bios_set_mode(static_cast<uint8_t>(mode)); }
+
+void set_cursor_shape(int16_t start, int16_t end) {
+    bios_set_cursor_shape(static_cast<uint8_t>(start), static_cast<uint8_t>(end));
+}
+
+void set_cursor_pos(int16_t row, int16_t col) {
+    bios_set_cursor_pos(static_cast<uint8_t>(video_page), static_cast<uint8_t>(row), static_cast<uint8_t>(col));
+}
+
+void get_cursor(int16_t* row, int16_t* col) {
+    uint8_t r = 0, c = 0;
+    bios_get_cursor(static_cast<uint8_t>(video_page), &r, &c);
+    if (row) *row = r;
+    if (col) *col = c;
+}
+
+void set_video_page(int16_t page) {
+    bios_set_page(static_cast<uint8_t>(page));
+    video_page = page;
+}
+
+void set_blinking(int16_t bright) { bios_set_blinking(static_cast<uint8_t>(bright)); }
+
+void park_cursor() { set_cursor_pos(ui.screen_rows, 0); }
+
+void set_cursor_style(int16_t mode) {
+    int16_t height = static_cast<int16_t>(bda_word(BDA_CHARHEIGHT));
+    // Insert on: lower half block; otherwise the two bottom lines (underline).
+    int16_t start = (mode & 0x80) ? height / 2 : height - 2;
+    set_cursor_shape(start, height - 1);
+}
+
+void video_reset() {
+    video_buffer = nullptr;
+    video_columns = 0;
+    video_rows = 0;
+    mouse_active = 0;
+    video_page = 0;
+}
