@@ -5,6 +5,28 @@
 
 extern int mouse_mode;
 
+// The program's texts.
+extern const char* const qz_name;
+extern const char* const qz_version;
+extern const char* const qz_release_date;
+extern const char* const qz_about_text;
+extern const char* const qz_usage_text;
+extern const char* const qz_example_text;
+extern const char* const qz_option_letters;
+extern const char* const qz_about_format;
+extern const char* const qz_maker;
+extern const char* const qz_usage_format;
+extern const char* const qz_error_format;
+extern const char* const qz_error_text;
+
+// The option scanner's state: the letters, the argument being scanned, the
+// next letter inside it (null between arguments) and the argument of the
+// letter just returned (null for none).
+extern const char* option_letters;
+extern int16_t option_index;
+extern const char* option_next;
+extern const char* option_arg;
+
 const char* set_option_letters(const char* letters);
 int get_option(int argc, char** argv);
 void parse_options(int argc, char** argv);
@@ -19,6 +41,11 @@ int16_t draw_random();
 // The program after its device is attached: options, window system,
 // start-up window, game, shut-down. Returns the exit status.
 int run_qz(int argc, char** argv);
+// The same after the options have been parsed: from the window system's
+// start to its end. Returns 0, or 1 when the window system cannot start
+// (run_failure then says why, in one line without a line feed).
+int run_game();
+extern const char* run_failure;
 
 struct SplashState {
     Window* splashwin;

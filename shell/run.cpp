@@ -1,0 +1,28 @@
+// The program run once its device is attached: the command line, then the
+// window system, the random seed, the start-up window, the game and the
+// shut-down. Returns the exit status instead of ending the process, so the
+// whole run can be played against the memory device.
+#include "game/game.h"
+#include "shell/shell.h"
+
+const char* run_failure = nullptr;
+
+int run_game() {
+    run_failure = nullptr;
+    if (ui_start(UI_BACKGROUND) != 0) {
+        ui_stop();
+        run_failure = "the window system cannot start";
+        return 1;
+    }
+    seed_random(static_cast<uint16_t>(now_ms() & 0xFFFF));
+    show_splash();
+    play_game();
+    ui_stop();
+    return 0;
+}
+
+int run_qz(int argc, char** argv) {
+    set_option_letters(qz_option_letters);
+    parse_options(argc, argv);
+    return run_game();
+}
