@@ -1,0 +1,162 @@
+// The emulated PC against the memory device: clock, keyboard buffer, pages,
+// waits and the mouse driver.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "screen/pc.h"
+#include "tests/support/machine.h"
+
+namespace {
+
+struct MouseCall {
+    uint16_t cond, buttons, x, y;
+};
+std::vector<MouseCall> mouse_calls;
+void record_mouse(uint16_t cond, uint16_t buttons, uint16_t x, uint16_t y) {
+    mouse_calls.push_back({cond, buttons, x, y});
+}
+
+TEST(PcClock, TicksStepEvery55msFromTimeOfDay) {
+    TestMachine m(false, 55 * 1000 + 30);  // 1000 ticks and a bit since midnight
+    struct Case {
+        int64_t at;
+        uint32_t ticks;
+    } cases[] = {{0, 1000}, {24, 1000}, {25, 1001}, {54, 1001}, {80, 1002}, {55 * 100 - 30, 1099}, {55 * 100 - 5, 1100}};
+    for (const Case& c : cases) {
+        m.dev.clock = c.at;
+        EXPECT_EQ(bios_ticks(), c.ticks) << "at " << c.at;
+    }
+    // The count lives in the BIOS data area too.
+    EXPECT_EQ(bda_word(BDA_TICKS), 1100);
+}
+
+TEST(PcClock, NoDriftOverADay) {
+    TestMachine m;
+    m.dev.clock = 24LL * 3600 * 1000;
+    EXPECT_EQ(bios_ticks(), static_cast<uint32_t>(24LL * 3600 * 1000 / 55));
+}
+
+TEST(PcKeyboard, BufferHoldsFifteenKeysInOrder) {
+    TestMachine m;
+    for (uint16_t i = 0; i < 20; ++i) m.dev.key(0x1E61 + i);
+    ASSERT_TRUE(bios_key_waiting());
+    for (uint16_t i = 0; i < 15; ++i) EXPECT_EQ(bios_read_key(), 0x1E61 + i);
+    EXPECT_FALSE(bios_key_waiting());
+}
+
+TEST(PcKeyboard, InsertKeyTogglesShiftBit) {
+    TestMachine m;
+    m.dev.key(0x5200);
+    m.dev.key(0x5230);  // keypad 0 with Num Lock gives a digit and leaves Insert alone
+    EXPECT_EQ(bios_read_key(), 0x5200);
+    EXPECT_EQ(bda_byte(BDA_SHIFT) & SHIFT_INSERT, SHIFT_INSERT);
+    EXPECT_EQ(bios_read_key(), 0x5230);
+    EXPECT_EQ(bda_byte(BDA_SHIFT) & SHIFT_INSERT, SHIFT_INSERT);
+}
+
+TEST(PcKeyboard, ReadKeySleepsUntilTheKeyArrives) {
+    TestMachine m;
+    m.dev.key_at(5000, 0x011B);
+    EXPECT_EQ(bios_read_key(), 0x011B);
+    EXPECT_EQ(m.dev.clock, 5000);
+    EXPECT_LE(m.dev.waits, 2);
+}
+
+TEST(PcWait, SleepsToTheTickOrUntilInput) {
+    TestMachine m;
+    m.dev.clock = 10;
+    pc_wait_until_tick(bios_ticks() + 1);
+    EXPECT_EQ(m.dev.clock, 55);
+    EXPECT_EQ(bios_ticks(), 1u);
+    m.dev.key_at(70, 0x1E61);
+    pc_wait_until_tick(bios_ticks() + 1);
+    EXPECT_EQ(m.dev.clock, 70);
+    EXPECT_TRUE(bios_key_waiting());
+    // A waiting key means no sleep at all.
+    pc_wait_until_tick(bios_ticks() + 1);
+    EXPECT_EQ(m.dev.clock, 70);
+}
+
+TEST(PcVideo, PageSwitchEntersAndLeavesTheDeviceScreen) {
+    TestMachine m;
+    uint8_t* mem = pc_segment(SEG_COLOUR);
+    bios_key_waiting();
+    EXPECT_EQ(m.dev.shows, 0) << "the user's page is never shown";
+    bios_set_page(1);
+    EXPECT_TRUE(m.dev.entered);
+    EXPECT_EQ(bda_word(BDA_PAGESTART), PC_PAGESIZE);
+    mem[PC_PAGESIZE] = 'Q';
+    mem[PC_PAGESIZE + 1] = 0x1F;
+    bios_set_cursor_pos(1, 3, 4);
+    bios_key_waiting();
+    EXPECT_EQ(m.dev.char_at(0, 0), 'Q');
+    EXPECT_EQ(m.dev.attr_at(0, 0), 0x1F);
+    EXPECT_EQ(m.dev.currow, 3);
+    EXPECT_EQ(m.dev.curcol, 4);
+    bios_set_page(0);
+    EXPECT_FALSE(m.dev.entered);
+    EXPECT_EQ(m.dev.leaves, 1);
+}
+
+TEST(PcVideo, MonochromeHasOnePageAndBlinkFromItsPort) {
+    TestMachine m(true);
+    EXPECT_EQ(bda_word(BDA_CRTC), 0x3B4);
+    bios_set_page(1);
+    EXPECT_EQ(bda_byte(BDA_PAGE), 0);
+    pc_outb(PORT_MONO_MODECTL, bda_byte(BDA_MODECTL) & ~MODECTL_BLINK);
+    pc_segment(SEG_MONO)[0] = 'M';
+    bios_key_waiting();
+    EXPECT_TRUE(m.dev.entered);
+    EXPECT_FALSE(m.dev.blink);
+    EXPECT_EQ(m.dev.char_at(0, 0), 'M');
+}
+
+TEST(PcVideo, ScrollUpBlanksAndMovesWithinTheRectangle) {
+    TestMachine m;
+    uint8_t* mem = pc_segment(SEG_COLOUR);
+    for (int r = 0; r < 4; ++r) mem[2 * (r * 80 + 1)] = static_cast<uint8_t>('a' + r);
+    bios_scroll_up(1, 0x1E, 0, 1, 3, 2);
+    EXPECT_EQ(mem[2 * (0 * 80 + 1)], 'b');
+    EXPECT_EQ(mem[2 * (2 * 80 + 1)], 'd');
+    EXPECT_EQ(mem[2 * (3 * 80 + 1)], ' ');
+    EXPECT_EQ(mem[2 * (3 * 80 + 1) + 1], 0x1E);
+    bios_scroll_up(0, 0x70, 0, 0, 200, 200);  // clipped to the screen
+    EXPECT_EQ(mem[2 * (24 * 80 + 79) + 1], 0x70);
+    EXPECT_EQ(mem[2 * (25 * 80) + 1], 0x07) << "page 1 untouched";
+}
+
+TEST(PcMouse, ReportsReachTheHandlerThroughItsMask) {
+    TestMachine m;
+    mouse_calls.clear();
+    EXPECT_EQ(int33_reset(), 0xFFFF);
+    int33_set_handler(0x03, record_mouse);
+    EXPECT_TRUE(m.dev.mousereporting);
+    m.dev.mouse(0x01, 0, 12, 39);
+    m.dev.mouse(0x04, 0, 12, 39);  // release: not in the mask
+    m.dev.mouse(0x03, 1, 1, 2);
+    bios_key_waiting();
+    ASSERT_EQ(mouse_calls.size(), 2u);
+    EXPECT_EQ(mouse_calls[0].x, 312);
+    EXPECT_EQ(mouse_calls[0].y, 96);
+    EXPECT_EQ(mouse_calls[1].cond, 0x03);
+    uint16_t b, x, y;
+    int33_state(&b, &x, &y);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(x, 16);
+    EXPECT_EQ(y, 8);
+    int33_reset();
+    EXPECT_FALSE(m.dev.mousereporting);
+}
+
+TEST(PcMouse, NoPointerMeansNoDriver) {
+    MemoryDevice dev(0, false);
+    pc_attach(&dev);
+    pc_reset();
+    EXPECT_EQ(int33_reset(), 0);
+    int33_hide();
+    EXPECT_EQ(pc.mousehide, 1);
+    pc_attach(nullptr);
+}
+
+}  // namespace
