@@ -85,7 +85,9 @@ void scroll_clipped(BiosScroll scroll, int16_t lines, int16_t attr, int16_t top,
                     int16_t right) {
     PointerHidden hidden;
     int32_t t = top < 0 ? 0 : top, l = left < 0 ? 0 : left;
-    int32_t b = bottom < video_rows ? bottom : video_rows - 1;
+    // Only whole rows that lie in video memory.
+    int32_t rows = video_columns > 0 ? video_cells() / video_columns : 0;
+    int32_t b = bottom < rows ? bottom : rows - 1;
     int32_t r = right < video_columns ? right : video_columns - 1;
     if (t > b || l > r) return;
     scroll(static_cast<uint8_t>(lines), static_cast<uint8_t>(attr), static_cast<uint8_t>(clamp_byte(t)),
@@ -109,10 +111,14 @@ void scroll_rect_down(int16_t lines, int16_t attr, int16_t top, int16_t left, in
 
 void write_at_cursor(int16_t ch, int16_t attr, int16_t count) {
     PointerHidden hidden;
-    // The BIOS stops at the end of the page.
-    if (count > 0)
+    uint8_t row = 0, col = 0;
+    bios_get_cursor(static_cast<uint8_t>(video_page), &row, &col);
+    // Cells past the end of the page are dropped, not left to the BIOS.
+    int32_t room = video_cells() - (static_cast<int32_t>(row) * video_columns + col);
+    int32_t n = count < room ? count : room;
+    if (n > 0)
         bios_write_at_cursor(static_cast<uint8_t>(video_page), static_cast<uint8_t>(ch), static_cast<uint8_t>(attr),
-                             static_cast<uint16_t>(count));
+                             static_cast<uint16_t>(n));
 }
 
 void put_chars(int16_t row, int16_t col, int16_t ch, int16_t count) {
