@@ -1,0 +1,133 @@
+// Whole runs of the program against the memory device, driven by a list of
+// timed steps.
+//
+// The program waits for input or the next clock tick whenever it has
+// nothing to do, and the device calls on_idle at every such wait while its
+// script is empty. A step runs at the first wait at or after its time; it
+// may look at the screen and the game state and script input. Steps at the
+// same time run one wait apart, so a step after a key sees the key's effect.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "shell/shell.h"
+#include "tests/support/machine.h"
+
+namespace keys {
+constexpr uint16_t ESC = 0x011B;
+constexpr uint16_t ENTER = 0x1C0D;
+constexpr uint16_t Y = 0x1579;
+constexpr uint16_t N = 0x316E;
+constexpr uint16_t A = 0x1E61;
+constexpr uint16_t D = 0x2064;
+constexpr uint16_t S = 0x1F73;
+constexpr uint16_t W = 0x1177;
+constexpr uint16_t X = 0x2D78;
+constexpr uint16_t R = 0x1372;
+constexpr uint16_t P = 0x1970;
+constexpr uint16_t H = 0x2368;
+constexpr uint16_t B = 0x3062;
+constexpr uint16_t J = 0x246A;
+constexpr uint16_t K = 0x256B;
+constexpr uint16_t L = 0x266C;
+constexpr uint16_t I = 0x1769;
+constexpr uint16_t COMMA = 0x332C;
+constexpr uint16_t SPACE = 0x3920;
+constexpr uint16_t UP = 0x4800;
+constexpr uint16_t DOWN = 0x5000;
+constexpr uint16_t LEFT = 0x4B00;
+constexpr uint16_t RIGHT = 0x4D00;
+}  // namespace keys
+
+// Mouse driver condition bits.
+constexpr uint16_t MOUSE_MOVED = 0x01;
+constexpr uint16_t MOUSE_LEFT_DOWN = 0x02;
+constexpr uint16_t MOUSE_LEFT_UP = 0x04;
+constexpr uint16_t MOUSE_RIGHT_DOWN = 0x08;
+constexpr uint16_t MOUSE_RIGHT_UP = 0x10;
+constexpr uint16_t MOUSE_MIDDLE_DOWN = 0x20;
+
+// Virtual times of the run: the start-up window opens at 0 and the game
+// screen appears at the first clock reading 1500 ms later.
+constexpr int64_t GAME_START_MS = 1540;
+
+struct GameScript {
+    TestMachine m;
+    struct Step {
+        int64_t at;
+        std::function<void()> fn;
+    };
+    std::vector<Step> steps;
+    size_t nextstep = 0;
+    std::function<void()> every;  // at every wait, before the steps
+    int status = -1;
+
+    GameScript() {
+        m.dev.on_idle = [this](MemoryDevice&) { idle(); };
+    }
+
+    int64_t now() const { return m.dev.clock; }
+
+    // Adds a step; steps keep the order in which they were added.
+    void at(int64_t t, std::function<void()> fn) { steps.push_back({t, std::move(fn)}); }
+    void keys_at(int64_t t, std::vector<uint16_t> words) {
+        at(t, [this, words] { m.dev.keys(words); });
+    }
+    // Esc, then y: the quit question answered yes.
+    void quit_at(int64_t t) { keys_at(t, {keys::ESC, keys::Y}); }
+
+    void idle() {
+        if (every) every();
+        while (nextstep < steps.size() && m.dev.clock >= steps[nextstep].at) {
+            auto fn = steps[nextstep++].fn;
+            fn();
+            if (!m.dev.script_empty()) break;
+        }
+    }
+
+    // Runs the program with the given arguments (after the program name).
+    int run(std::vector<std::string> args = {}) {
+        int64_t last = steps.empty() ? 0 : steps.back().at;
+        m.dev.idle_limit_ms = last + 120 * 1000;
+        option_index = 1;
+        option_next = nullptr;
+        option_arg = nullptr;
+        mouse_mode = 0;
+        std::vector<std::string> words = {"qz"};
+        for (auto& a : args) words.push_back(a);
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        status = run_qz(static_cast<int>(words.size()), argv.data());
+        return status;
+    }
+
+    // The screen as last shown.
+    std::string text(int row, int col, int count) const { return m.dev.row_text(row, col, count); }
+    std::vector<uint8_t> attrs(int row, int col, int count) const {
+        std::vector<uint8_t> a;
+        for (int c = col; c < col + count; ++c) a.push_back(m.dev.attr_at(row, c));
+        return a;
+    }
+    // Cells of a rectangle as "char attr" pairs, for comparing two areas.
+    std::string area(int top, int left, int bottom, int right) const {
+        std::string s;
+        for (int r = top; r <= bottom; ++r)
+            for (int c = left; c <= right; ++c) {
+                s += static_cast<char>(m.dev.char_at(r, c));
+                s += static_cast<char>(m.dev.attr_at(r, c));
+            }
+        return s;
+    }
+};
+
+// Keeps a player's game alive for long runs: empties the board around the
+// active piece so nothing ever stacks up.
+inline void keep_alive(PlayerState& p) {
+    stamp_piece(&p, 0);
+    for (auto& row : p.board) row.fill(CELL_EMPTY);
+    stamp_piece(&p, 1);
+}
