@@ -1,0 +1,49 @@
+// Terminal input decoder: bytes in, BIOS key words and mouse driver calls out.
+//
+// Pure: no I/O and no clock. The caller feeds bytes as they arrive and tells
+// the decoder how long the input has been quiet; a lone Esc becomes 011Bh
+// once TERM_ESC_WAIT_MS have passed with nothing after it, so it is told
+// apart from Esc-prefixed sequences (Alt+letter, cursor keys).
+//
+// Each step over the pending bytes answers one of three things: a key or
+// report is done (its bytes consumed), more bytes are needed (they stay
+// pending), or the bytes are dropped whole (unknown or malformed sequences
+// are never typed as letters). Sub-decoders are tried in a fixed order:
+// Esc-prefixed (CSI: mouse, keys; SS3; Alt), UTF-8, plain bytes.
+//
+// Pasted text: the decoder does not ask for bracketed paste, so a paste
+// arrives as fast typing and is decoded as keys (the PC's buffer then keeps
+// the first 15); should the markers ESC[200~ / ESC[201~ arrive anyway, they
+// are dropped and the text between them is decoded as keys.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+#include "screen/device.h"
+
+constexpr int64_t TERM_ESC_WAIT_MS = 25;  // quiet time after which a pending Esc is a key
+constexpr size_t TERM_SEQ_MAX = 64;       // longer pending sequences are garbage
+
+struct TermInput {
+    std::array<uint8_t, TERM_SEQ_MAX> pending;  // bytes of an unfinished sequence
+    size_t npending = 0;
+    bool skipping = false;   // inside an overlong CSI: drop up to its final byte
+    bool linuxkeys = false;  // the Linux console: ESC O Q/R/S are keypad keys, not F2-F4
+    uint16_t held = 0;       // mouse buttons held (bit 0 left, 1 right, 2 middle)
+    int16_t mouserow = -1;   // cell of the last mouse report, -1 before the first
+    int16_t mousecol = -1;
+};
+
+// Decodes bytes; shift is the BIOS shift-state byte (Num Lock picks what the
+// keypad gives). Items are appended to out.
+void term_input_feed(TermInput& in, const uint8_t* bytes, size_t n, uint8_t shift,
+                     std::vector<InputItem>& out);
+
+// The input has been quiet for quiet_ms since the last byte: a pending lone
+// Esc becomes the Esc key once that reaches TERM_ESC_WAIT_MS, and any other
+// unfinished sequence is then dropped (Esc O alone is Alt+O).
+void term_input_quiet(TermInput& in, int64_t quiet_ms, uint8_t shift, std::vector<InputItem>& out);
+
+// Whether bytes wait for more (the caller then wakes after TERM_ESC_WAIT_MS).
+inline bool term_input_pending(const TermInput& in) { return in.npending > 0; }

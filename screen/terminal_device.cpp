@@ -1,0 +1,255 @@
+// The terminal device: a thin I/O shell around the input decoder, the output
+// encoder and the restore guard. Only this file calls read, write and poll.
+//
+// Invariants: nothing is written while the terminal is not in our modes
+// (before enter, after leave, while suspended) or once it is dead; every
+// show is one write; a resize, a resume or the end of the size notice
+// repaints everything.
+#include "screen/terminal_device.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "screen/term_input.h"
+#include "screen/term_output.h"
+#include "screen/term_restore.h"
+
+namespace {
+
+// Set-up steps in order; leaving undoes them last first.
+struct Mode {
+    const char* set;
+    const char* undo;
+};
+constexpr Mode MODES[] = {
+    {"\x1b[?1049h", "\x1b[?1049l"},          // alternate screen (the main one comes back on leave)
+    {"\x1b[?25l", "\x1b[0 q\x1b[?25h"},      // cursor hidden until placed; back: default look, visible
+    {"\x1b[?7l", "\x1b[?7h"},                // autowrap off: the last cell never scrolls the screen
+    {"\x1b[0m", "\x1b[0m"},                  // colours
+    {"\x1b=", "\x1b[?1l\x1b>"},              // application keypad: keypad keys arrive as SS3
+    {"\x1b[?1036h", "\x1b[?1036l"},          // xterm: Alt+key arrives Esc-prefixed
+};
+constexpr Mode MOUSE_MODE = {"\x1b[?1003h\x1b[?1006h",                          // any motion, SGR reports
+                             "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l"};  // every mouse mode off
+
+constexpr int MIN_ROWS = 25, MIN_COLS = 80;
+
+int64_t monotonic_ms() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+struct TerminalDevice : Device {
+    int infd, outfd;
+    TermInput dec;
+    TermOutput enc;
+    std::vector<InputItem> queue;  // decoded, not yet taken
+    size_t qhead = 0;
+    int64_t lastbyte = 0;          // clock when the last byte arrived
+    bool entered = false;
+    bool mouseon = false;
+    bool isgone = false;
+    bool linuxconsole = false;
+    int termrows = MIN_ROWS, termcols = MIN_COLS;
+    bool noticeshown = false;
+    std::string frame;
+
+    TerminalDevice(int in, int out) : infd(in), outfd(out) {
+        const char* term = std::getenv("TERM");
+        linuxconsole = term && std::strncmp(term, "linux", 5) == 0;
+        dec.linuxkeys = linuxconsole;
+    }
+    ~TerminalDevice() override { leave(); }
+
+    bool live() const { return entered && !isgone && term_restore_active(); }
+
+    void read_size() {
+        winsize ws{};
+        if (ioctl(outfd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+            termrows = ws.ws_row;
+            termcols = ws.ws_col;
+        }
+    }
+
+    // What the signal handlers left for us: a resize or a resume.
+    void take_events() {
+        term_drain_wake();
+        if (term_take_resized()) {
+            read_size();
+            term_output_invalidate(enc);
+            noticeshown = false;
+        }
+        if (term_take_resumed()) {
+            read_size();
+            term_output_invalidate(enc);
+            noticeshown = false;
+        }
+    }
+
+    void hang_up() {
+        isgone = true;
+        term_mark_dead();
+    }
+
+    void read_input(uint8_t shift) {
+        uint8_t buf[4096];
+        for (int reads = 0; reads < 16; ++reads) {
+            pollfd p{infd, POLLIN, 0};
+            if (poll(&p, 1, 0) <= 0) return;
+            if (!(p.revents & POLLIN)) {
+                if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) hang_up();
+                return;
+            }
+            ssize_t n = read(infd, buf, sizeof buf);
+            if (n > 0) {
+                lastbyte = clock_ms();
+                term_input_feed(dec, buf, static_cast<size_t>(n), shift, queue);
+                continue;
+            }
+            if (n == 0 || (errno != EINTR && errno != EAGAIN)) hang_up();  // end of input, EIO
+            return;
+        }
+    }
+
+    int64_t clock_ms() override { return monotonic_ms(); }
+
+    int64_t time_of_day_ms() override {
+        timespec ts;
+        clock_gettime(CLOCK_REALTIME, &ts);
+        tm local{};
+        time_t secs = ts.tv_sec;
+        localtime_r(&secs, &local);
+        return (static_cast<int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
+               ts.tv_nsec / 1000000;
+    }
+
+    size_t take_input(InputItem* out, size_t max, uint8_t shift) override {
+        if (live()) {
+            read_input(shift);
+            if (term_input_pending(dec)) term_input_quiet(dec, clock_ms() - lastbyte, shift, queue);
+        }
+        size_t n = 0;
+        while (n < max && qhead < queue.size()) out[n++] = queue[qhead++];
+        if (qhead == queue.size()) {
+            queue.clear();
+            qhead = 0;
+        }
+        return n;
+    }
+
+    void wait(int64_t until_ms) override {
+        if (qhead < queue.size() || isgone) return;
+        int64_t now = clock_ms();
+        int64_t timeout = until_ms - now;
+        bool reading = live();
+        if (reading && term_input_pending(dec)) timeout = std::min(timeout, lastbyte + TERM_ESC_WAIT_MS - now);
+        if (timeout <= 0) return;
+        pollfd p[2] = {{term_wake_fd(), POLLIN, 0}, {infd, POLLIN, 0}};
+        int n = reading ? 2 : 1;
+        if (p[0].fd < 0) p[0].events = 0;
+        int r = poll(p, static_cast<nfds_t>(n), static_cast<int>(std::min<int64_t>(timeout, INT_MAX)));
+        if (r > 0 && (p[0].revents & POLLIN)) take_events();
+    }
+
+    void show_notice() {
+        frame += "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
+        char line[80];
+        const char* lines[3] = {"The terminal is too small.", "Qz needs 80 x 25;", nullptr};
+        std::snprintf(line, sizeof line, "this one is %d x %d.", termcols, termrows);
+        lines[2] = line;
+        for (int i = 0; i < 3; ++i) {
+            char pos[16];
+            std::snprintf(pos, sizeof pos, "\x1b[%d;1H", i + 1);
+            frame += pos;
+            frame.append(lines[i], std::min<size_t>(std::strlen(lines[i]), static_cast<size_t>(termcols)));
+        }
+        term_output_invalidate(enc);
+        noticeshown = true;
+    }
+
+    void show(const ScreenImage& image) override {
+        if (!live()) return;
+        take_events();
+        frame.clear();
+        if (termrows < std::max<int>(MIN_ROWS, image.rows) || termcols < std::max<int>(MIN_COLS, image.cols)) {
+            if (!noticeshown) show_notice();
+        } else {
+            noticeshown = false;
+            term_output_encode(enc, image, frame);
+        }
+        if (!frame.empty() && !term_write(frame.data(), frame.size())) hang_up();
+    }
+
+    bool enter() override {
+        if (entered) return true;
+        if (isgone) return false;
+        termios saved;
+        if (tcgetattr(infd, &saved) < 0) return false;
+        if (!term_restore_begin(infd, outfd, term_raw_modes(saved))) return false;
+        frame.clear();
+        for (const Mode& m : MODES) {
+            term_restore_push(m.set, m.undo);
+            frame += m.set;
+        }
+        if (mouseon) {
+            term_restore_push(MOUSE_MODE.set, MOUSE_MODE.undo);
+            frame += MOUSE_MODE.set;
+        }
+        entered = true;
+        read_size();
+        term_output_invalidate(enc);
+        noticeshown = false;
+        if (!term_write(frame.data(), frame.size())) hang_up();
+        return true;
+    }
+
+    void leave() override {
+        if (!entered) return;
+        entered = false;
+        term_restore_end();
+    }
+
+    bool mouse_available() override { return !linuxconsole; }
+
+    void mouse_enable(bool on) override {
+        if (on == mouseon) return;
+        mouseon = on;
+        if (!entered) return;  // enter sets it up
+        frame.clear();
+        if (on) {
+            term_restore_push(MOUSE_MODE.set, MOUSE_MODE.undo);
+            frame = MOUSE_MODE.set;
+        } else {
+            term_restore_pop(frame);
+        }
+        if (term_restore_active() && !term_write(frame.data(), frame.size())) hang_up();
+    }
+
+    bool gone() override { return isgone || term_dead(); }
+};
+
+}  // namespace
+
+Device* open_terminal_device_on(int infd, int outfd, std::string* why) {
+    if (!isatty(infd)) {
+        if (why) *why = "standard input is not a terminal";
+        return nullptr;
+    }
+    if (!isatty(outfd)) {
+        if (why) *why = "standard output is not a terminal";
+        return nullptr;
+    }
+    return new TerminalDevice(infd, outfd);
+}
+
+Device* open_terminal_device(std::string* why) { return open_terminal_device_on(STDIN_FILENO, STDOUT_FILENO, why); }

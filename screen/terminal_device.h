@@ -1,0 +1,17 @@
+// The real-life device: the emulated PC on a Linux terminal.
+//
+// Opening has no side effects; enter() saves the terminal's modes, switches
+// to raw mode and the alternate screen, and leave() (or any end of the
+// program, see term_restore.h) gives everything back. Input is read only on
+// the main flow, in take_input; wait sleeps in poll() on the terminal and
+// the self-pipe, never longer than asked.
+#pragma once
+#include <string>
+#include "screen/device.h"
+
+// A device on standard input and output; null (with a one-line reason in
+// why) when either is not a terminal. The caller owns the device.
+Device* open_terminal_device(std::string* why);
+
+// The same on a given pair of descriptors, both on one terminal.
+Device* open_terminal_device_on(int infd, int outfd, std::string* why);
