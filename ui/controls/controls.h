@@ -49,6 +49,8 @@ struct EditState {
 EditState get_edit_state(const Window* w);
 void set_edit_state(Window* w, const EditState& e);
 int16_t editbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+// e is the live state: its scroll may change, and it is stored back into
+// the window.
 void edit_paint(Window* w, const Rect& r, const EditState& old, EditState& e, int16_t full);
 int16_t edit_key(Window* w, const Rect& r, uint16_t key, uint16_t shift);
 int16_t char_accepted(int16_t ch, uint16_t mask);
@@ -97,7 +99,9 @@ void listbox_free(Window* w);
 void listbox_select(Window* w, int16_t index, int16_t on);
 ListItem* listbox_set_item(Window* w, const ListItem* item, int16_t index);
 ListItem* listbox_get_item(Window* w, int16_t index);
-void listbox_paint(Window* w, const Rect& r, const ClassData& old, ClassData& now, int16_t full);
+// r is the list box's screen rectangle (borders included); now is the live
+// state: its top may change, and it is stored back into the window.
+void listbox_paint(Window* w, const Rect& r, const ListState& old, ListState& now, int16_t full);
 int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam);
 
 // Scroll bar and progress bar.

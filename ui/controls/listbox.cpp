@@ -1,4 +1,315 @@
-// PLACEHOLDER: replaced by the real class code.
+// The list box: one text item per row, a current item that follows the
+// keyboard and the mouse, selection marks, first-letter search, dragging with
+// timer scrolling while the button is held off the list, optional half-cell
+// side borders, and a parent CLASS_SCROLLBAR kept in step with the scroll
+// position.
+//
+// State (ListState) lives in the class data area: data[0] current, data[1]
+// top, data[2] count, data[3] capacity, items the array (owned here, freed
+// on MSG_DESTROY; the texts belong to the application). Invariants: count
+// <= capacity, no array means count and capacity 0, and after every paint
+// with items top <= current < top + rows. Nothing is written outside the
+// array or outside the list's rectangle, whatever the state holds.
+//
+// The rectangle is get_screen_rect's: the same as the parent's origin rule
+// for a list box whose parent is a top window, and the template rule (the
+// top window's origin) for one nested deeper, so a list box inside a
+// scroll-bar control of a dialog lines up with the dialog's other controls.
+#include <cstddef>
+#include <new>
+
+#include "screen/draw.h"
+#include "screen/mouse.h"
 #include "ui/controls/controls.h"
 
-int16_t listbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) { return default_handler(w, msg, wparam, lparam, other); }
+namespace {
+
+constexpr uint8_t SCAN_HOME = 0x47;
+constexpr uint8_t SCAN_UP = 0x48;
+constexpr uint8_t SCAN_PGUP = 0x49;
+constexpr uint8_t SCAN_END = 0x4F;
+constexpr uint8_t SCAN_DOWN = 0x50;
+constexpr uint8_t SCAN_PGDN = 0x51;
+
+int16_t min16(int32_t a, int32_t b) { return static_cast<int16_t>(a < b ? a : b); }
+int16_t max16(int32_t a, int32_t b) { return static_cast<int16_t>(a > b ? a : b); }
+
+// Items in use; none without an array.
+int16_t item_count(const ListState& s) { return s.items ? s.count : 0; }
+
+Rect item_area(const Window* w, const Rect& r) {
+    Rect a = r;
+    if (w->style & LS_BORDER) {
+        ++a.left;
+        --a.right;
+    }
+    return a;
+}
+
+uint8_t item_colour(const Window* w) { return static_cast<uint8_t>(window_attr(w, 1)); }
+
+char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool row_in(int16_t row, const Rect& a) { return row >= a.top && row <= a.bottom; }
+
+void draw_borders(const Window* w, const Rect& r) {
+    uint8_t inner = static_cast<uint8_t>(w->attr[ATTR_NORMAL] & 0xF0);
+    uint8_t outer = w->parent ? static_cast<uint8_t>((w->parent->attr[ATTR_NORMAL] & 0xF0) >> 4)
+                              : static_cast<uint8_t>(inner >> 4);
+    uint8_t colour = static_cast<uint8_t>(inner | outer);
+    for (int16_t row = r.top; row <= r.bottom; ++row) {
+        put_cells(row, r.left, static_cast<uint8_t>(frame_sets[1][11]), colour, 1);
+        put_cells(row, r.right, static_cast<uint8_t>(frame_sets[1][9]), colour, 1);
+    }
+}
+
+// The current item from a row of the list (clicked or dragged over).
+void map_row(ListState& s, const Rect& a, int16_t row) {
+    s.current = min16(item_count(s) - 1, s.top + row - a.top);
+}
+
+// One step of mouse tracking at p (a move while dragging, or a timer tick).
+void track(Window* w, const Rect& r, int16_t row, int16_t col) {
+    Rect a = item_area(w, r);
+    ListState s = get_list_state(w);
+    ListState snap = s;
+    listbox_select(w, s.current, 0);
+    bool items = item_count(s) > 0;
+    if (point_in_rect(make_point(row, col), a)) {
+        w->state |= STATE_PRESSED;
+        if (items) map_row(s, a, row);
+    } else {
+        w->state &= static_cast<uint16_t>(~STATE_PRESSED);
+        if (items) {
+            uint16_t urow = static_cast<uint16_t>(row);
+            if (urow < static_cast<uint16_t>(a.top))
+                s.current = max16(0, s.current - 1);
+            else if (urow > static_cast<uint16_t>(a.bottom))
+                s.current = min16(item_count(s) - 1, s.current + 1);
+            else
+                map_row(s, a, row);
+        }
+    }
+    set_list_state(w, s);
+    listbox_select(w, s.current, 1);
+    listbox_paint(w, r, snap, s, 0);
+}
+
+void press(Window* w, const Rect& r, int32_t lparam) {
+    set_capture(w);
+    w->state |= STATE_PRESSED;
+    ListState s = get_list_state(w);
+    ListState snap = s;
+    Rect a = item_area(w, r);
+    if (item_count(s) > 0 && point_in_rect(lparam, a)) {
+        listbox_select(w, s.current, 0);
+        map_row(s, a, point_row(lparam));
+        set_list_state(w, s);
+        listbox_select(w, s.current, 1);
+    }
+    Window* f = get_focus();
+    if (f) send_message(f, MSG_KILLFOCUS, 0, 0, w);
+    send_message(w, MSG_SETFOCUS, 0, 0, f);
+    if (f && f != w) send_message(f, MSG_PAINT, 0, 0, nullptr);
+    s = get_list_state(w);
+    listbox_paint(w, r, snap, s, 0);
+}
+
+}  // namespace
+
+ListState get_list_state(const Window* w) {
+    return ListState{w->data[0], w->data[1], w->data[2], w->data[3], static_cast<ListItem*>(w->items)};
+}
+
+void set_list_state(Window* w, const ListState& s) {
+    w->data = {s.current, s.top, s.count, s.capacity};
+    w->items = s.items;
+}
+
+void listbox_init(Window* w, int16_t capacity) {
+    listbox_free(w);
+    set_class_data(w, ClassData{});
+    if (capacity <= 0) return;
+    ListItem* items = new (std::nothrow) ListItem[static_cast<size_t>(capacity)]();
+    if (!items) return;
+    items[0].flags = (w->style & LS_NOSELECT) ? 0 : ITEM_SELECTED;
+    set_list_state(w, ListState{0, 0, 0, capacity, items});
+}
+
+void listbox_free(Window* w) {
+    delete[] static_cast<ListItem*>(w->items);
+    w->items = nullptr;
+    w->data[2] = 0;
+    w->data[3] = 0;
+}
+
+void listbox_select(Window* w, int16_t index, int16_t on) {
+    ListState s = get_list_state(w);
+    if (!s.items || index < 0 || index >= s.capacity) return;
+    if (on)
+        s.items[index].flags |= ITEM_SELECTED;
+    else
+        s.items[index].flags &= static_cast<uint16_t>(~ITEM_SELECTED);
+}
+
+ListItem* listbox_set_item(Window* w, const ListItem* item, int16_t index) {
+    ListState s = get_list_state(w);
+    if (!s.items) return nullptr;
+    if (index == -1) {
+        if (s.count >= s.capacity) return nullptr;
+        s.items[s.count] = *item;
+        ++w->data[2];
+        return &s.items[s.count];
+    }
+    if (index < 0 || index >= s.count) return nullptr;
+    s.items[index] = *item;
+    return &s.items[index];
+}
+
+ListItem* listbox_get_item(Window* w, int16_t index) {
+    ListState s = get_list_state(w);
+    if (index < 0 || index >= item_count(s)) return nullptr;
+    return &s.items[index];
+}
+
+void listbox_paint(Window* w, const Rect& r, const ListState& old, ListState& now, int16_t full) {
+    Rect a = item_area(w, r);
+    int16_t rows = static_cast<int16_t>(a.bottom - a.top + 1);
+    int16_t width = static_cast<int16_t>(a.right - a.left + 1);
+    if (rows < 1 || width < 1) return;
+    uint8_t colour = item_colour(w);
+    int16_t count = item_count(now);
+
+    if (old.current != now.current) {
+        int16_t row = static_cast<int16_t>(a.top + old.current - old.top);
+        if (row_in(row, a)) put_attrs(row, a.left, colour, width);
+    }
+    if (old.top != now.top) full = 1;
+    if (now.current < now.top) {
+        now.top = now.current;
+        full = 1;
+    } else if (now.current >= now.top + rows) {
+        now.top = max16(0, now.current - rows + 1);
+        full = 1;
+    }
+    if (now.top < 0) {
+        now.top = 0;
+        full = 1;
+    }
+    set_list_state(w, now);
+
+    int16_t row = a.top;
+    if (full) {
+        for (int16_t i = now.top; i < count && row <= a.bottom; ++i, ++row) {
+            put_chars(row, a.left, ' ', width);
+            const char* t = now.items[i].text;
+            if (t) put_text(row, a.left, t, width, 0, 0);
+        }
+        if (row <= a.bottom) fill_rect(0, colour, row, a.left, a.bottom, a.right);
+    }
+    bool focused = (w->state & STATE_FOCUS) != 0;
+    uint8_t marked = static_cast<uint8_t>(w->altattr[ATTR_PRESSED]);
+    row = a.top;
+    for (int16_t i = now.top; i < count && row <= a.bottom; ++i, ++row) {
+        bool sel = focused && (now.items[i].flags & ITEM_SELECTED);
+        put_attrs(row, a.left, sel ? marked : colour, width);
+    }
+
+    if (w->parent && w->parent->idclass == CLASS_SCROLLBAR)
+        set_window_data(w->parent, 0, max16(0, count - rows), now.top, count <= rows ? 1 : 0);
+}
+
+int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam) {
+    (void)lparam;
+    ListState s = get_list_state(w);
+    ListState snap = s;
+    int16_t count = item_count(s);
+    int16_t page = static_cast<int16_t>(r.bottom - r.top);  // rows - 1
+    switch (static_cast<uint8_t>(key >> 8)) {
+    case SCAN_HOME:
+        if (count) s.current = 0;
+        break;
+    case SCAN_UP:
+        if (count) s.current = max16(0, s.current - 1);
+        break;
+    case SCAN_PGUP:
+        if (count) s.current = max16(0, s.current - page);
+        break;
+    case SCAN_END:
+        if (count) s.current = max16(0, count - 1);
+        break;
+    case SCAN_DOWN:
+        if (count) s.current = min16(s.current + 1, count - 1);
+        break;
+    case SCAN_PGDN:
+        if (count) s.current = min16(s.current + page, count - 1);
+        break;
+    default: {
+        char ch = fold(static_cast<char>(key & 0xFF));
+        if (!char_accepted(static_cast<uint8_t>(ch), 0x01)) return 0;
+        if (!count) break;
+        auto matches = [&](int16_t i) {
+            const char* t = s.items[i].text;
+            return t && fold(t[0]) == ch;
+        };
+        int16_t found = -1;
+        for (int16_t i = min16(s.current + 1, count - 1); i < count && found < 0; ++i)
+            if (i >= 0 && matches(i)) found = i;
+        for (int16_t i = 0; i < s.current && i < count && found < 0; ++i)
+            if (matches(i)) found = i;
+        if (found >= 0) s.current = found;
+        break;
+    }
+    }
+    set_list_state(w, s);
+    listbox_select(w, snap.current, 0);
+    listbox_select(w, s.current, 1);
+    listbox_paint(w, r, snap, s, 0);
+    return 1;
+}
+
+int16_t listbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    Rect r = get_screen_rect(w);
+    bool child = (w->flags & FLAG_CHILD) != 0;
+    switch (msg) {
+    case MSG_LBUTTONDOWN:
+        if (child) press(w, r, lparam);
+        return 1;
+    case MSG_LBUTTONUP:
+        if (child) {
+            release_capture();
+            w->state &= static_cast<uint16_t>(~STATE_PRESSED);
+            ListState s = get_list_state(w);
+            listbox_paint(w, r, s, s, 1);
+        }
+        return 1;
+    case MSG_MOUSEMOVE:
+        if (child && (wparam & 1) && get_capture() &&
+            (point_in_rect(lparam, r) || (w->state & STATE_PRESSED)))
+            track(w, r, point_row(lparam), point_col(lparam));
+        return 1;
+    case MSG_TIMER:
+        if (get_capture() == w) {
+            int16_t row = 0, col = 0;
+            mouse_state(nullptr, &row, &col);
+            track(w, r, row, col);
+            return 1;
+        }
+        break;
+    case MSG_KEY:
+        if (listbox_key(w, r, static_cast<uint16_t>(wparam), lparam)) return 1;
+        break;
+    case MSG_PAINT: {
+        if (w->style & LS_BORDER) draw_borders(w, r);
+        ListState s = get_list_state(w);
+        listbox_paint(w, r, s, s, 1);
+        return 1;
+    }
+    case MSG_DESTROY:
+        listbox_free(w);
+        return 1;
+    default:
+        break;
+    }
+    return default_handler(w, msg, wparam, lparam, other);
+}
