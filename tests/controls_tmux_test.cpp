@@ -1,0 +1,80 @@
+// The quit box in a real terminal: msgbox_demo runs in tmux over a screen
+// of coloured text, is answered by a key or by a mouse click on a button,
+// prints the id it got, and leaves the terminal as it found it.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/tmux.h"
+
+namespace {
+
+std::vector<std::string> lines(const std::string& s) {
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line);
+    return out;
+}
+
+struct Answer {
+    const char* name;
+    std::vector<std::string> bytes;  // sent to the pane once the box shows
+    const char* keyname;             // or a tmux key name
+    const char* printed;             // the id the demo prints
+};
+
+// The user's screen: coloured lines, then the demo once a line is typed.
+const char* const command =
+    "printf '\\033[1;33;44mYellow on blue\\033[0m plain \\033[7mreverse\\033[0m\\n"
+    "\\033[32mgreen line two\\033[0m\\nready\\n'; read line; " QZ_BINARY_DIR "/msgbox_demo";
+
+TEST(ControlsTmux, QuitBoxAnsweredByKeyAndByMouse) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    const Answer answers[] = {
+        {"key n", {}, "n", "5"},
+        {"Enter", {}, "Enter", "4"},
+        {"click on Yes", {"\x1b[<0;31;15M", "\x1b[<0;31;15m"}, nullptr, "4"},
+        {"click on No", {"\x1b[<0;46;15M", "\x1b[<0;46;15m"}, nullptr, "5"},
+    };
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.name);
+        TmuxSession t(command);
+        ASSERT_TRUE(t.ok());
+        ASSERT_TRUE(t.wait_for("ready"));
+        std::vector<std::string> before = lines(t.capture(true));
+        t.send("Enter");
+
+        ASSERT_TRUE(t.wait_for("Are you sure you want to quit?")) << t.capture();
+        std::vector<std::string> box = lines(t.capture());
+        ASSERT_GE(box.size(), 16u);
+        // Title, message and buttons where the layout puts them.
+        EXPECT_NE(box[9].find("Quit"), std::string::npos) << box[9];
+        EXPECT_EQ(box[11].find("Are you sure"), 25u) << box[11];
+        EXPECT_NE(box[14].find("Yes"), std::string::npos) << box[14];
+        EXPECT_NE(box[14].find("No"), std::string::npos) << box[14];
+        // Esc has no Cancel button to click: the box stays.
+        t.send("Escape");
+        EXPECT_EQ(t.wait_exit(300), -1);
+        EXPECT_NE(t.capture().find("Are you sure"), std::string::npos);
+
+        if (a.keyname) t.send(a.keyname);
+        for (const std::string& b : a.bytes) t.send_bytes(b);
+        ASSERT_EQ(t.wait_exit(5000), 0) << t.capture();
+
+        // The user's screen is back cell for cell, colours included; the one
+        // line that was blank under the cursor now holds the printed id.
+        std::vector<std::string> after = lines(t.capture(true));
+        std::vector<std::string> plain = lines(t.capture());
+        size_t idrow = 0;
+        while (idrow < before.size() && !before[idrow].empty()) ++idrow;
+        ASSERT_LT(idrow, plain.size());
+        EXPECT_EQ(plain[idrow], a.printed);
+        for (size_t row = 0; row < before.size() && row < after.size(); ++row)
+            if (row != idrow) EXPECT_EQ(after[row], before[row]) << "row " << row;
+    }
+}
+
+}  // namespace
