@@ -1,0 +1,352 @@
+// The terminal input decoder, fed byte strings as terminals send them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "screen/pc.h"
+#include "screen/term_input.h"
+
+namespace {
+
+std::string show(const std::string& bytes) {
+    std::string s;
+    for (unsigned char c : bytes) {
+        char b[8];
+        if (c == 0x1B) s += "\\e";
+        else if (c < 0x20 || c >= 0x7F) std::snprintf(b, sizeof b, "\\x%02x", c), s += b;
+        else s += static_cast<char>(c);
+    }
+    return s;
+}
+
+std::string words(const std::vector<InputItem>& items) {
+    std::string s;
+    for (const InputItem& it : items) {
+        char b[48];
+        if (it.kind == INPUT_KEY) std::snprintf(b, sizeof b, "%04X ", it.key);
+        else std::snprintf(b, sizeof b, "mouse(%02X,%X,%d,%d) ", it.cond, it.buttons, it.x, it.y);
+        s += b;
+    }
+    if (!s.empty()) s.pop_back();
+    return s;
+}
+
+// Feeds the bytes whole, then lets the input go quiet.
+std::string decode(TermInput& in, const std::string& bytes, uint8_t shift = 0, bool quiet = true) {
+    std::vector<InputItem> out;
+    term_input_feed(in, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), shift, out);
+    if (quiet) term_input_quiet(in, TERM_ESC_WAIT_MS, shift, out);
+    return words(out);
+}
+
+std::string decode(const std::string& bytes, uint8_t shift = 0) {
+    TermInput in;
+    return decode(in, bytes, shift);
+}
+
+// The same bytes one at a time, as a slow link delivers them.
+std::string decode_bytewise(const std::string& bytes, uint8_t shift = 0) {
+    TermInput in;
+    std::vector<InputItem> out;
+    for (unsigned char c : bytes) term_input_feed(in, &c, 1, shift, out);
+    term_input_quiet(in, TERM_ESC_WAIT_MS, shift, out);
+    return words(out);
+}
+
+struct KeyCase {
+    const char* bytes;
+    const char* want;  // key words, space-separated; "" for nothing
+    const char* note;
+};
+
+void check_table(const std::vector<KeyCase>& cases, uint8_t shift = 0) {
+    for (const KeyCase& c : cases) {
+        std::string b = c.bytes;
+        EXPECT_EQ(decode(b, shift), c.want) << "bytes " << show(b) << " (" << c.note << ")";
+        EXPECT_EQ(decode_bytewise(b, shift), c.want) << "bytewise " << show(b) << " (" << c.note << ")";
+    }
+}
+
+TEST(TermInput, PlainBytes) {
+    check_table({
+        {"a", "1E61", "letter"},
+        {"A", "1E41", "shifted letter"},
+        {"z", "2C7A", ""},
+        {"1", "0231", "top-row digit"},
+        {"0", "0B30", ""},
+        {"!", "0221", "Shift+1"},
+        {"@", "0340", ""},
+        {"-", "0C2D", ""},
+        {"_", "0C5F", ""},
+        {"=", "0D3D", ""},
+        {"+", "0D2B", ""},
+        {"[", "1A5B", ""},
+        {"}", "1B7D", ""},
+        {";", "273B", ""},
+        {"\"", "2822", ""},
+        {"`", "2960", ""},
+        {"~", "297E", ""},
+        {"\\", "2B5C", ""},
+        {"|", "2B7C", ""},
+        {",", "332C", ""},
+        {">", "343E", ""},
+        {"?", "353F", ""},
+        {" ", "3920", "space"},
+        {"\r", "1C0D", "Enter"},
+        {"\n", "1C0D", "keypad Enter in a tmux numeric pane"},
+        {"\t", "0F09", "Tab"},
+        {"\x7f", "0E08", "Backspace"},
+        {"\x08", "0E08", "Backspace on ^H terminals (also Ctrl+H)"},
+        {"\x03", "2E03", "Ctrl+C (when the terminal passes it)"},
+        {"\x01", "1E01", "Ctrl+A"},
+        {"\x1a", "2C1A", "Ctrl+Z"},
+        {"\x1c", "2B1C", "Ctrl+\\"},
+        {"\x1f", "0C1F", "Ctrl+_"},
+        {"ab1", "1E61 3062 0231", "typed fast: one read"},
+    });
+    EXPECT_EQ(decode(std::string("\0", 1)), "0300") << "Ctrl+Space";
+}
+
+TEST(TermInput, XtermAndTmuxKeys) {
+    // Both send these; tmux re-encodes whatever the outer terminal sent.
+    check_table({
+        {"\x1b[A", "4800", "Up"},
+        {"\x1b[B", "5000", "Down"},
+        {"\x1b[C", "4D00", "Right"},
+        {"\x1b[D", "4B00", "Left"},
+        {"\x1bOA", "4800", "Up in cursor-key mode"},
+        {"\x1bOD", "4B00", "Left in cursor-key mode"},
+        {"\x1b[5~", "4900", "PgUp"},
+        {"\x1b[6~", "5100", "PgDn"},
+        {"\x1b[2~", "5200", "Insert"},
+        {"\x1b[3~", "5300", "Delete"},
+        {"\x1b[Z", "0F00", "Shift+Tab"},
+        {"\x1b[1;5D", "7300", "Ctrl+Left"},
+        {"\x1b[1;5C", "7400", "Ctrl+Right"},
+        {"\x1b[1;5H", "7700", "Ctrl+Home"},
+        {"\x1b[1;5F", "7500", "Ctrl+End"},
+        {"\x1b[5;5~", "8400", "Ctrl+PgUp"},
+        {"\x1b[6;5~", "7600", "Ctrl+PgDn"},
+        {"\x1b[1;2D", "4B00", "Shift+Left is plain Left"},
+        {"\x1b[1;5A", "", "Ctrl+Up: no AH=00h word"},
+        {"\x1b[1;3D", "", "Alt+Left: no AH=00h word"},
+        {"\x1b[3;5~", "", "Ctrl+Delete: no AH=00h word"},
+        {"\x1b[3;2~", "5300", "Shift+Delete"},
+        {"\x1bOP", "3B00", "F1"},
+        {"\x1bOS", "3E00", "F4"},
+        {"\x1b[15~", "3F00", "F5"},
+        {"\x1b[17~", "4000", "F6"},
+        {"\x1b[21~", "4400", "F10"},
+        {"\x1b[23~", "", "F11: no AH=00h word"},
+        {"\x1b[24~", "", "F12: no AH=00h word"},
+        {"\x1b[1;2P", "5400", "Shift+F1"},
+        {"\x1b[1;5P", "5E00", "Ctrl+F1"},
+        {"\x1b[1;3P", "6800", "Alt+F1"},
+        {"\x1b[15;2~", "5800", "Shift+F5"},
+        {"\x1b[15;5~", "6200", "Ctrl+F5"},
+        {"\x1b[21;3~", "7100", "Alt+F10"},
+        {"\x1b[1;7P", "6800", "Ctrl+Alt+F1: Alt wins"},
+    });
+}
+
+TEST(TermInput, HomeAndEndInEveryForm) {
+    check_table({
+        {"\x1b[H", "4700", "xterm Home"},
+        {"\x1b[F", "4F00", "xterm End"},
+        {"\x1bOH", "4700", "xterm Home, cursor-key mode"},
+        {"\x1bOF", "4F00", "xterm End, cursor-key mode"},
+        {"\x1b[1~", "4700", "tmux and the Linux console"},
+        {"\x1b[4~", "4F00", "tmux and the Linux console"},
+        {"\x1b[7~", "4700", "rxvt"},
+        {"\x1b[8~", "4F00", "rxvt"},
+    });
+}
+
+TEST(TermInput, LinuxConsoleAndOldTerminals) {
+    check_table({
+        {"\x1b[[A", "3B00", "Linux F1"},
+        {"\x1b[[E", "3F00", "Linux F5"},
+        {"\x1b[25~", "5600", "Linux Shift+F3"},
+        {"\x1b[34~", "5D00", "Linux Shift+F10"},
+        {"\x1b\t", "0F00", "Linux keymaps' Shift+Tab"},
+        {"\x1b[11~", "3B00", "PuTTY/rxvt F1"},
+        {"\x1b[14~", "3E00", "PuTTY/rxvt F4"},
+        {"\x1b[5D", "7300", "old xterm Ctrl+Left"},
+        {"\x1bO5C", "7400", "old xterm Ctrl+Right"},
+        {"\x1bOd", "7300", "rxvt Ctrl+Left"},
+        {"\x1b[c", "4D00", "rxvt Shift+Right"},
+    });
+    TermInput linux;
+    linux.linuxkeys = true;
+    EXPECT_EQ(decode(linux, "\x1bOQ"), "352F") << "the console's keypad / in application mode";
+    EXPECT_EQ(decode(linux, "\x1bOS"), "4A2D") << "the console's keypad -";
+    EXPECT_EQ(decode("\x1bOQ"), "3C00") << "elsewhere ESC O Q is F2";
+}
+
+TEST(TermInput, KeypadFollowsTheEmulatedNumLock) {
+    std::vector<KeyCase> on = {
+        {"\x1bOp", "5230", "KP0"}, {"\x1bOq", "4F31", "KP1"}, {"\x1bOt", "4B34", "KP4"},
+        {"\x1bOu", "4C35", "KP5"}, {"\x1bOy", "4939", "KP9"}, {"\x1bOn", "532E", "KP."},
+        {"\x1bOE", "4C35", "KP5 sent as cursor key by tmux"}, {"\x1b[E", "4C35", "xterm KP5"},
+        {"\x1b[G", "4C35", "Linux KP5"}, {"\x1bOM", "1C0D", "KP Enter"},
+        {"\x1bOj", "372A", "KP*"}, {"\x1bOm", "4A2D", "KP-"}, {"\x1bOk", "4E2B", "KP+"},
+        {"\x1bOo", "352F", "KP/"},
+    };
+    check_table(on, SHIFT_NUMLOCK);
+    std::vector<KeyCase> off = {
+        {"\x1bOp", "5200", "KP0 is Ins"}, {"\x1bOt", "4B00", "KP4 is Left"},
+        {"\x1bOu", "", "KP5 gives nothing"}, {"\x1bOw", "4700", "KP7 is Home"},
+        {"\x1bOn", "5300", "KP. is Del"}, {"\x1b[E", "", "xterm KP5"},
+        {"\x1bOj", "372A", "KP* does not depend on Num Lock"},
+    };
+    check_table(off, 0);
+    // Digits from a terminal that cannot tell the keypad apart stay top-row digits.
+    EXPECT_EQ(decode("4", SHIFT_NUMLOCK), "0534");
+}
+
+TEST(TermInput, AltKeys) {
+    check_table({
+        {"\x1b" "a", "1E00", "Alt+a"},
+        {"\x1b" "A", "1E00", "Alt+Shift+a: Alt wins"},
+        {"\x1bq", "1000", "Alt+q"},
+        {"\x1b" "1", "7800", "Alt+1"},
+        {"\x1b" "0", "8100", "Alt+0"},
+        {"\x1b-", "8200", "Alt+-"},
+        {"\x1b=", "8300", "Alt+="},
+        {"\x1b;", "", "Alt+punctuation: no word"},
+        {"\x1b\x7f", "", "Alt+Backspace: no word"},
+        {"\x1b\r", "", "Alt+Enter: no word"},
+        {"\x1b\xc3\xa1", "", "Alt+non-ASCII: no word, and not a typed letter"},
+        {"\x1b\x1b[A", "011B 4800", "Esc, then a sequence afresh"},
+        {"\x1b\x1b", "011B 011B", "two Esc presses"},
+    });
+}
+
+TEST(TermInput, LoneEscWaitsForTheQuietTime) {
+    TermInput in;
+    std::vector<InputItem> out;
+    const uint8_t esc = 0x1B;
+    term_input_feed(in, &esc, 1, 0, out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(term_input_pending(in));
+    term_input_quiet(in, TERM_ESC_WAIT_MS - 1, 0, out);
+    EXPECT_TRUE(out.empty()) << "just under the wait it may still be a sequence";
+    term_input_quiet(in, TERM_ESC_WAIT_MS, 0, out);
+    EXPECT_EQ(words(out), "011B");
+    EXPECT_FALSE(term_input_pending(in));
+    // Once resolved, later bytes start afresh.
+    EXPECT_EQ(decode(in, "a"), "1E61");
+    EXPECT_EQ(decode(in, "\x1b", 0, false), "");
+    EXPECT_EQ(decode(in, "[A", 0, false), "4800") << "the rest arrives before the wait is over";
+    EXPECT_LE(TERM_ESC_WAIT_MS, 30) << "a player pressing Esc must not wait noticeably";
+    EXPECT_GE(TERM_ESC_WAIT_MS, 20);
+}
+
+TEST(TermInput, CutOffAndUnknownSequencesAreDroppedWhole) {
+    check_table({
+        {"\x1b[", "", "cut off after CSI (Alt+[ has no word)"},
+        {"\x1b[1;", "", "cut off in the parameters"},
+        {"\x1b[<0;10", "", "cut-off mouse report"},
+        {"\x1b[M !", "", "cut-off X10 report"},
+        {"\x1bO", "1800", "ESC O alone is Alt+O"},
+        {"\xc3", "", "cut-off UTF-8"},
+        {"\x1b[99~x", "2D78", "unknown key code, then a letter"},
+        {"\x1b[1;5u", "", "CSI u form"},
+        {"\x1b[?1;2c", "", "a device-attributes reply"},
+        {"\x1b[2 q", "", "intermediate byte"},
+        {"\x1bOz", "", "unknown SS3"},
+        {"\x1b[1;5Xab", "1E61 3062", "unknown final, then letters"},
+        {"\x1b[12\x1b[A", "4800", "a broken CSI ends at the next Esc"},
+        {"\x1b[12\ra", "1C0D 1E61", "a broken CSI ends at a control byte"},
+        {"\x1b[200~hi\x1b[201~", "2368 1769", "paste markers dropped, text typed"},
+        {"\x80\xbf\xff", "", "stray UTF-8 bytes"},
+        {"\xe2\x82z", "2C7A", "broken UTF-8, then a letter"},
+    });
+}
+
+TEST(TermInput, OverlongSequenceIsSkippedToItsEnd) {
+    std::string seq = "\x1b[" + std::string(200, '1') + "~a";
+    EXPECT_EQ(decode(seq), "1E61");
+    EXPECT_EQ(decode_bytewise(seq), "1E61");
+}
+
+TEST(TermInput, Utf8MapsToCodePage437) {
+    check_table({
+        {"\xc3\xa9", "0082", "e acute"},
+        {"\xc3\x87", "0080", "C cedilla"},
+        {"\xc2\xa3", "009C", "pound"},
+        {"\xe2\x96\x91", "00B0", "light shade"},
+        {"\xce\xb2", "00E1", "beta accepted for sharp s"},
+        {"\xe2\x82\xac", "", "euro: not in the code page"},
+        {"\xf0\x9f\x98\x80", "", "emoji: not in the code page"},
+        {"\xc0\x80", "", "overlong encoding"},
+        {"\xc3\xa9" "a", "0082 1E61", "then ASCII"},
+    });
+}
+
+TEST(TermInput, GarbageNeverHangsOrTypesEscapes) {
+    // Every byte value in a fixed pseudo-random order: decoding must end and
+    // nothing stays pending once the input is quiet.
+    std::string all;
+    uint32_t x = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        x = x * 1103515245 + 12345;
+        all += static_cast<char>(x >> 16);
+    }
+    TermInput in;
+    std::vector<InputItem> out;
+    term_input_feed(in, reinterpret_cast<const uint8_t*>(all.data()), all.size(), 0, out);
+    term_input_quiet(in, TERM_ESC_WAIT_MS, 0, out);
+    EXPECT_FALSE(term_input_pending(in));
+    for (const InputItem& it : out)
+        if (it.kind == INPUT_MOUSE) {
+            EXPECT_LT(it.x, 640);
+            EXPECT_LT(it.y, 200);
+        }
+}
+
+struct MouseCase {
+    const char* bytes;
+    const char* want;
+    const char* note;
+};
+
+TEST(TermInput, SgrMouseReports) {
+    // One decoder for the whole table: the held-buttons mask carries over.
+    std::vector<MouseCase> cases = {
+        {"\x1b[<35;21;11M", "mouse(01,0,160,80)", "move without buttons (1003)"},
+        {"\x1b[<35;21;11M", "", "same cell again: no call"},
+        {"\x1b[<0;21;11M", "mouse(02,1,160,80)", "left press where the pointer is"},
+        {"\x1b[<32;23;11M", "mouse(01,1,176,80)", "drag: left still held"},
+        {"\x1b[<2;23;11M", "mouse(08,3,176,80)", "right press too"},
+        {"\x1b[<0;23;11m", "mouse(04,2,176,80)", "left release"},
+        {"\x1b[<2;23;11m", "mouse(10,0,176,80)", "right release"},
+        {"\x1b[<1;1;1M", "mouse(01,0,0,0) mouse(20,4,0,0)", "middle press elsewhere: move first"},
+        {"\x1b[<1;1;1m", "mouse(40,0,0,0)", "middle release"},
+        {"\x1b[<64;5;5M", "", "wheel up is ignored"},
+        {"\x1b[<65;5;5M", "", "wheel down is ignored"},
+        {"\x1b[<0;80;25M", "mouse(01,0,632,192) mouse(02,1,632,192)", "bottom-right cell"},
+        {"\x1b[<0;80;25m", "mouse(04,0,632,192)", ""},
+        {"\x1b[<35;200;90M", "", "beyond 80 x 25 is the last cell: no move"},
+        {"\x1b[<35;1;1", "", "cut off: dropped on quiet"},
+        {"\x1b[<8;1;1M", "mouse(01,0,0,0) mouse(02,1,0,0)", "Alt+left: modifiers ignored"},
+        {"\x1b[<8;1;1m", "mouse(04,0,0,0)", ""},
+    };
+    TermInput in;
+    for (const MouseCase& c : cases) EXPECT_EQ(decode(in, c.bytes), c.want) << show(c.bytes) << " (" << c.note << ")";
+}
+
+TEST(TermInput, X10MouseReports) {
+    TermInput in;
+    EXPECT_EQ(decode(in, "\x1b[M +&"), "mouse(01,0,80,40) mouse(02,1,80,40)") << "left press at (10,5)";
+    EXPECT_EQ(decode(in, "\x1b[M@-&"), "mouse(01,1,96,40)") << "drag to (12,5)";
+    EXPECT_EQ(decode(in, "\x1b[M\"-&"), "mouse(08,3,96,40)") << "right press";
+    EXPECT_EQ(decode(in, "\x1b[M#-&"), "mouse(04,2,96,40) mouse(10,0,96,40)") << "release names no button: all go";
+    EXPECT_EQ(decode(in, "\x1b[M`-&"), "") << "wheel";
+    EXPECT_EQ(decode_bytewise("\x1b[M +&"), "mouse(01,0,80,40) mouse(02,1,80,40)");
+    EXPECT_EQ(decode(in, "\x1b[32;11;6M"), "mouse(01,0,80,40) mouse(02,1,80,40)") << "urxvt 1015 form";
+}
+
+}  // namespace
