@@ -98,6 +98,8 @@ int main(int argc, char** argv) {
     pc_show();
     uint16_t word;
     do {
+        // Tick by tick, so what the mouse handler writes shows too.
+        while (!bios_key_waiting()) pc_wait_until_tick(bios_ticks() + 1);
         word = bios_read_key();
         show_key(word);
     } while (loop && word != 0x011B);

@@ -1,0 +1,196 @@
+// The terminal device end to end: screencheck in a real terminal (tmux),
+// read back with capture-pane, then ended with SIGTERM or Esc.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "screen/cp437.h"
+#include "tests/support/tmux.h"
+
+namespace {
+
+const std::string SCREENCHECK = std::string(QZ_BINARY_DIR) + "/screencheck";
+
+struct Cell {
+    char32_t ch = ' ';
+    int fg = -1, bg = -1;  // 16-colour indexes, -1 for the default
+};
+
+// capture-pane -p -e output turned back into cells.
+std::vector<std::vector<Cell>> parse_capture(const std::string& s) {
+    std::vector<std::vector<Cell>> rows(1);
+    int fg = -1, bg = -1;
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c == '\n') {
+            rows.emplace_back();
+            ++i;
+        } else if (c == 0x1B && i + 1 < s.size() && s[i + 1] == '[') {
+            size_t j = i + 2;
+            std::vector<int> ps(1, 0);
+            while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == ';')) {
+                if (s[j] == ';') ps.push_back(0);
+                else ps.back() = ps.back() * 10 + (s[j] - '0');
+                ++j;
+            }
+            if (j < s.size() && s[j] == 'm') {
+                for (size_t k = 0; k < ps.size(); ++k) {
+                    int p = ps[k];
+                    if (p == 0) fg = bg = -1;
+                    else if (p >= 30 && p <= 37) fg = p - 30;
+                    else if (p >= 90 && p <= 97) fg = p - 90 + 8;
+                    else if (p == 39) fg = -1;
+                    else if (p >= 40 && p <= 47) bg = p - 40;
+                    else if (p >= 100 && p <= 107) bg = p - 100 + 8;
+                    else if (p == 49) bg = -1;
+                    else if ((p == 38 || p == 48) && k + 2 < ps.size() && ps[k + 1] == 5) {
+                        (p == 38 ? fg : bg) = ps[k + 2];
+                        k += 2;
+                    }
+                }
+            }
+            i = j + 1;
+        } else {
+            size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            char32_t cp = len == 1 ? c : c & (0x7F >> len);
+            for (size_t k = 1; k < len && i + k < s.size(); ++k) cp = cp << 6 | (s[i + k] & 0x3F);
+            rows.back().push_back(Cell{cp, fg, bg});
+            i += len;
+        }
+    }
+    return rows;
+}
+
+Cell cell_at(const std::vector<std::vector<Cell>>& rows, int r, int c) {
+    if (r < static_cast<int>(rows.size()) && c < static_cast<int>(rows[r].size())) return rows[r][c];
+    return Cell{};  // trimmed trailing blanks
+}
+
+std::string run(const std::string& cmd) {
+    std::string out;
+    FILE* f = popen(cmd.c_str(), "r");
+    if (!f) return out;
+    char buf[1024];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    pclose(f);
+    return out;
+}
+
+int ansi(int pc) { return (((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2)) + (pc & 8); }
+
+std::string flags(TmuxSession& s) {
+    std::string f = s.tmux("display -p -t 0 '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag} #{keypad_flag}'");
+    while (!f.empty() && f.back() == '\n') f.pop_back();
+    return f;
+}
+
+void expect_terminal_restored(TmuxSession& s) {
+    EXPECT_EQ(flags(s), "0 1 0 0 0") << "main screen, cursor visible, mouse off, keypad mode off";
+    std::string stty = run("stty -a < " + s.tty() + " 2>&1");
+    EXPECT_NE(stty.find(" echo "), std::string::npos) << stty;
+    EXPECT_NE(stty.find(" icanon "), std::string::npos) << stty;
+    EXPECT_EQ(stty.find("-echo "), std::string::npos) << stty;
+    EXPECT_EQ(stty.find("-icanon"), std::string::npos) << stty;
+}
+
+void expect_picture(TmuxSession& s) {
+    auto rows = parse_capture(s.capture(true));
+    ASSERT_GE(rows.size(), 25u);
+    EXPECT_EQ(cell_at(rows, 0, 0).ch, U'╔');
+    EXPECT_EQ(cell_at(rows, 0, 79).ch, U'╗');
+    EXPECT_EQ(cell_at(rows, 24, 0).ch, U'╚');
+    EXPECT_EQ(cell_at(rows, 24, 79).ch, U'╝');
+    EXPECT_EQ(cell_at(rows, 12, 0).ch, U'║');
+    EXPECT_EQ(cell_at(rows, 24, 40).ch, U'═');
+    EXPECT_EQ(cell_at(rows, 19, 38).ch, U'┌');
+    EXPECT_EQ(cell_at(rows, 23, 78).ch, U'┘');
+    EXPECT_EQ(cell_at(rows, 0, 0).fg, 15) << "frame in white";
+    EXPECT_EQ(cell_at(rows, 0, 0).bg, 4) << "on blue";
+    const char* hex = "0123456789ABCDEF";
+    int bad = 0;
+    for (int bg = 0; bg < 16; ++bg)
+        for (int fg = 0; fg < 16; ++fg) {
+            Cell c = cell_at(rows, 2 + bg, 2 + 2 * fg);
+            if (c.ch != static_cast<char32_t>(hex[fg]) || c.fg != ansi(fg) || c.bg != ansi(bg)) {
+                if (++bad < 5)
+                    ADD_FAILURE() << "attribute " << std::hex << (bg << 4 | fg) << std::dec << ": fg " << c.fg << " bg "
+                                  << c.bg << ", want " << ansi(fg) << " " << ansi(bg);
+            }
+        }
+    for (int code = 0; code < 256; ++code) {
+        Cell c = cell_at(rows, 2 + (code >> 4), 38 + 2 * (code & 15));
+        char32_t want = cp437_glyph(static_cast<uint8_t>(code));
+        if (want == 0xA0) continue;  // tmux may keep or blank the no-break space
+        if (c.ch != want && ++bad < 5)
+            ADD_FAILURE() << "glyph " << code << ": U+" << std::hex << uint32_t(c.ch) << " want U+" << uint32_t(want);
+    }
+}
+
+class TermTmux : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    }
+};
+
+TEST_F(TermTmux, PictureKeysMouseResizeThenSigterm) {
+    TmuxSession s(SCREENCHECK + " -l");
+    ASSERT_TRUE(s.ok());
+    ASSERT_TRUE(s.wait_for("Press a key"));
+    expect_picture(s);
+    EXPECT_EQ(flags(s), "1 1 1 1 1") << "alternate screen, cursor, any-motion SGR mouse, keypad mode";
+    std::string cur = s.tmux("display -p -t 0 '#{cursor_y},#{cursor_x}'");
+    EXPECT_EQ(cur, "21,52\n") << "the hardware cursor's cell";
+
+    // Keys as tmux encodes them (consecutive words differ, so each wait sees the new one).
+    struct Key {
+        const char* send;
+        const char* want;
+    };
+    const Key keys[] = {
+        {"Home", "key 4700"}, {"End", "key 4F00"},   {"Up", "key 4800"},  {"PPage", "key 4900"},
+        {"F5", "key 3F00"},   {"BTab", "key 0F00"},  {"C-Left", "key 7300"}, {"M-a", "key 1E00"},
+        {"Enter", "key 1C0D"}, {"BSpace", "key 0E08"}, {"x", "key 2D78"},  {"KP0", "key 5200"},
+    };
+    for (const Key& k : keys) {
+        s.send(k.send);
+        EXPECT_TRUE(s.wait_for(k.want, 3000)) << k.send << " should give " << k.want << "\n" << s.capture();
+    }
+    s.send_literal("é");
+    EXPECT_TRUE(s.wait_for("key 0082", 3000)) << "typed UTF-8 maps to code page 437";
+
+    s.send_bytes("\x1b[<0;11;6M");
+    EXPECT_TRUE(s.wait_for("mouse 0002 0001 0050 0028", 3000)) << "left press at column 10, row 5\n" << s.capture();
+    s.send_bytes("\x1b[<0;11;6m");
+    EXPECT_TRUE(s.wait_for("mouse 0004 0000 0050 0028", 3000)) << "left release";
+
+    s.tmux("resize-window -t 0 -x 60 -y 20");
+    EXPECT_TRUE(s.wait_for("too small", 3000)) << s.capture();
+    s.tmux("resize-window -t 0 -x 90 -y 30");
+    ASSERT_TRUE(s.wait_for("Press a key", 3000)) << s.capture();
+    expect_picture(s);
+
+    ASSERT_EQ(kill(s.pid(), SIGTERM), 0);
+    EXPECT_EQ(s.wait_exit(), 128 + SIGTERM);
+    expect_terminal_restored(s);
+}
+
+TEST_F(TermTmux, EscEndsNormallyOnTheMainScreen) {
+    TmuxSession s(SCREENCHECK);
+    ASSERT_TRUE(s.ok());
+    ASSERT_TRUE(s.wait_for("Press a key"));
+    s.send("Escape");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_TRUE(s.wait_for("key 011B", 2000)) << "printed after going back to page 0\n" << s.capture();
+    EXPECT_EQ(s.capture().find("screencheck"), std::string::npos) << "the user's screen is back";
+    expect_terminal_restored(s);
+}
+
+}  // namespace
