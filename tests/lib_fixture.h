@@ -1,0 +1,121 @@
+// Fixture of the library control tests: a fresh PC with the window system
+// started (background only), cell readers over the program's page, and
+// event pumps on the virtual clock.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screen/pc.h"
+#include "screen/video.h"
+#include "tests/support/machine.h"
+#include "ui/controls/controls.h"
+#include "ui/window.h"
+
+namespace lib {
+
+// BIOS key words.
+constexpr uint16_t K_HOME = 0x4700;
+constexpr uint16_t K_UP = 0x4800;
+constexpr uint16_t K_PGUP = 0x4900;
+constexpr uint16_t K_LEFT = 0x4B00;
+constexpr uint16_t K_RIGHT = 0x4D00;
+constexpr uint16_t K_END = 0x4F00;
+constexpr uint16_t K_DOWN = 0x5000;
+constexpr uint16_t K_PGDN = 0x5100;
+constexpr uint16_t K_INSERT = 0x5200;
+constexpr uint16_t K_DELETE = 0x5300;
+constexpr uint16_t K_CTRL_LEFT = 0x7300;
+constexpr uint16_t K_CTRL_RIGHT = 0x7400;
+constexpr uint16_t K_BACKSPACE = 0x0E08;
+constexpr uint16_t K_TAB = 0x0F09;
+constexpr uint16_t K_ENTER = 0x1C0D;
+constexpr uint16_t K_ESC = 0x011B;
+constexpr uint16_t K_KP4_DIGIT = 0x4B34;  // keypad 4 with Num Lock on
+
+// The key word of a plain character (the scan code does not matter to the
+// controls for these).
+constexpr uint16_t key_of(char c) { return static_cast<uint16_t>(0x1E00 | static_cast<uint8_t>(c)); }
+
+// Mouse condition bits.
+constexpr uint16_t M_MOVED = 0x01;
+constexpr uint16_t M_LDOWN = 0x02;
+constexpr uint16_t M_LUP = 0x04;
+
+struct LibTest : ::testing::Test {
+    TestMachine m;
+
+    void SetUp() override { ASSERT_EQ(ui_start(UI_BACKGROUND), 0); }
+    void TearDown() override { ui_stop(); }
+
+    static uint8_t ch(int row, int col) { return video_buffer[2 * (row * video_columns + col)]; }
+    static uint8_t attr(int row, int col) { return video_buffer[2 * (row * video_columns + col) + 1]; }
+    static std::string text(int row, int col, int count) {
+        std::string s;
+        for (int c = col; c < col + count; ++c) s += static_cast<char>(ch(row, c));
+        return s;
+    }
+    static std::vector<uint8_t> snapshot() {
+        return std::vector<uint8_t>(video_buffer, video_buffer + 2 * video_columns * video_rows);
+    }
+    // Cells that differ between two snapshots and lie outside r, as
+    // "(row,col)" texts; empty when nothing outside r changed.
+    static std::string changed_outside(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, const Rect& r) {
+        std::string out;
+        for (int row = 0; row < video_rows; ++row)
+            for (int col = 0; col < video_columns; ++col) {
+                size_t i = 2 * static_cast<size_t>(row * video_columns + col);
+                bool inside = row >= r.top && row <= r.bottom && col >= r.left && col <= r.right;
+                if (!inside && (a[i] != b[i] || a[i + 1] != b[i + 1]))
+                    out += "(" + std::to_string(row) + "," + std::to_string(col) + ")";
+            }
+        return out;
+    }
+
+    static void dispatch_one() {
+        Event e;
+        take_event(&e);
+        dispatch_event(&e);
+    }
+    // Runs the event loop until nothing is scripted and nothing is queued
+    // (not for use while a window holds the capture: its timer never stops).
+    void pump() {
+        for (int guard = 0; guard < 100000; ++guard) {
+            poll_input();
+            if (event_pending()) {
+                dispatch_one();
+                continue;
+            }
+            if (m.dev.script_empty() && !bios_key_waiting()) return;
+            m.dev.advance(1);
+        }
+        ADD_FAILURE() << "pump did not settle";
+    }
+    // Runs the event loop until the virtual clock reaches ms.
+    void pump_until(int64_t ms) {
+        while (m.dev.clock < ms) {
+            poll_input();
+            if (event_pending())
+                dispatch_one();
+            else
+                m.dev.advance(1);
+        }
+        while (event_pending()) dispatch_one();
+    }
+    void press(uint16_t key) {
+        m.dev.key(key);
+        pump();
+    }
+    void type(const std::string& s) {
+        for (char c : s) press(key_of(c));
+    }
+    static Point cursor() {
+        int16_t row = 0, col = 0;
+        get_cursor(&row, &col);
+        return {row, col};
+    }
+};
+
+}  // namespace lib
