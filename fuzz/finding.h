@@ -1,0 +1,48 @@
+// What a fuzz target does when a property fails: say which one and on what
+// input (the target keeps a readable description in finding_context), then
+// abort, so libFuzzer keeps the input as a crash artifact.
+#pragma once
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+inline std::string& finding_context() {
+    static std::string context;
+    return context;
+}
+
+[[noreturn]] inline void finding(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::fputs("FINDING: ", stderr);
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
+    va_end(args);
+    if (!finding_context().empty()) std::fprintf(stderr, "INPUT: %s\n", finding_context().c_str());
+    std::abort();
+}
+
+#define FUZZ_CHECK(cond, ...)              \
+    do {                                   \
+        if (!(cond)) finding(__VA_ARGS__); \
+    } while (0)
+
+// A C-style quoted form of bytes, for the description of an input.
+inline std::string quoted(const void* data, size_t n) {
+    std::string s = "\"";
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) {
+        char buf[8];
+        if (p[i] == '"' || p[i] == '\\') {
+            s += '\\';
+            s += static_cast<char>(p[i]);
+        } else if (p[i] >= 0x20 && p[i] < 0x7F) {
+            s += static_cast<char>(p[i]);
+        } else {
+            std::snprintf(buf, sizeof buf, "\\x%02X", p[i]);
+            s += buf;
+        }
+    }
+    return s + "\"";
+}
