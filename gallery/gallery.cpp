@@ -1,0 +1,264 @@
+// The library's showcase: one dialog built from a template with edit boxes,
+// check boxes, a radio group, a list box inside a scroll bar, a progress bar
+// with a button that advances it, and OK and Cancel. After the screen is
+// given back it prints what was chosen.
+//
+// The list box's parent is the scroll bar (so the bar follows the list), and
+// a window whose parent is not the dialog takes no part in the dialog's
+// focus walk or mouse hit test. So the scroll bar stands in for the list:
+// it is the tab stop and holds the focus while the list shows itself focused
+// and gets the keys; presses on the list or the bar are handed to the list.
+#include <cstdio>
+#include <string>
+
+#include "screen/draw.h"
+#include "screen/pc.h"
+#include "screen/terminal_device.h"
+#include "ui/controls/controls.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr int16_t ID_DIALOG = 100;
+constexpr int16_t ID_NAME = 10;
+constexpr int16_t ID_PASSWORD = 11;
+constexpr int16_t ID_SOUND = 20;
+constexpr int16_t ID_TIPS = 21;
+constexpr int16_t ID_AUTOSAVE = 22;
+constexpr int16_t ID_EASY = 30;
+constexpr int16_t ID_NORMAL = 31;
+constexpr int16_t ID_HARD = 32;
+constexpr int16_t ID_PROGRESS = 40;
+constexpr int16_t ID_ADVANCE = 41;
+constexpr int16_t ID_BAR = 50;
+constexpr int16_t ID_LIST = 51;
+constexpr int16_t LEVEL_GROUP = 1;
+constexpr uint16_t LABEL = FLAG_CHILD | FLAG_NOTAB | FLAG_INERT;
+constexpr int16_t PROGRESS_STEP = 10;
+
+// The list box in dialog coordinates: rows 5-16, columns 39-63; its scroll
+// bar one row longer at each end, in column 64.
+constexpr int16_t LIST_TOP = 5, LIST_LEFT = 39, LIST_ROWS = 12, LIST_WIDTH = 25;
+
+int16_t dialog_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+int16_t bar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+
+const WindowTemplate dialog[] = {
+    {1, 5, 23, 70, "", -1, CLASS_WINDOW, ID_DIALOG, -1, FRAME_BLOCK | WS_SHADOW, 0, 0, 0, dialog_handler},
+    {1, 2, 1, 64, "Qz library gallery", -1, CLASS_TITLEBAR, -1, -1, 1, FLAG_CHILD | FLAG_NOTAB, 0, 0, nullptr},
+    {3, 3, 1, 10, "&Name:", -1, CLASS_STATICTEXT, -1, -1, 0, LABEL, 0, 0, nullptr},
+    {3, 14, 1, 22, "", 30, CLASS_EDITBOX, ID_NAME, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+    {5, 3, 1, 10, "&Password:", -1, CLASS_STATICTEXT, -1, -1, 0, LABEL, 0, 0, nullptr},
+    {5, 14, 1, 22, "", 16, CLASS_EDITBOX, ID_PASSWORD, -1, ES_PASSWORD, FLAG_CHILD, 0, 0, nullptr},
+    {7, 3, 5, 16, "Options", -1, CLASS_GROUP, -1, -1, 0, LABEL, 0, 0, nullptr},
+    {8, 5, 1, 12, "&Sound", -1, CLASS_CHECKBOX, ID_SOUND, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+    {9, 5, 1, 12, "&Tips", -1, CLASS_CHECKBOX, ID_TIPS, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+    {10, 5, 1, 12, "&Autosave", -1, CLASS_CHECKBOX, ID_AUTOSAVE, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+    {7, 20, 5, 16, "Level", -1, CLASS_GROUP, -1, -1, 0, LABEL, 0, 0, nullptr},
+    {8, 22, 1, 12, "&Easy", -1, CLASS_RADIOBUTTON, ID_EASY, LEVEL_GROUP, 0, FLAG_CHILD, 0, 0, nullptr},
+    {9, 22, 1, 12, "Nor&mal", -1, CLASS_RADIOBUTTON, ID_NORMAL, LEVEL_GROUP, 0, FLAG_CHILD, 0, 0, nullptr},
+    {10, 22, 1, 12, "&Hard", -1, CLASS_RADIOBUTTON, ID_HARD, LEVEL_GROUP, 0, FLAG_CHILD, 0, 0, nullptr},
+    {13, 3, 1, 10, "Progress:", -1, CLASS_STATICTEXT, -1, -1, ST_NOHOTKEY, LABEL, 0, 0, nullptr},
+    {14, 3, 1, 20, "", -1, CLASS_PROGRESSBAR, ID_PROGRESS, -1, 0, LABEL, 0, 0, nullptr},
+    {13, 24, 3, 12, "A&dvance", -1, CLASS_BUTTON, ID_ADVANCE, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+    {3, LIST_LEFT, 1, 10, "&Fruit:", -1, CLASS_STATICTEXT, -1, -1, 0, LABEL, 0, 0, nullptr},
+    {LIST_TOP - 1, LIST_LEFT + LIST_WIDTH, LIST_ROWS + 2, 1, "", -1, CLASS_SCROLLBAR, ID_BAR, -1, 0, FLAG_CHILD, 0,
+     0, bar_handler},
+    {18, 18, 3, 12, "OK", -1, CLASS_BUTTON, ID_OK, -1, 0, FLAG_CHILD | FLAG_DEFAULT, 0, 0, nullptr},
+    {18, 36, 3, 12, "&Cancel", -1, CLASS_BUTTON, ID_CANCEL, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+    {},
+};
+
+const char* const fruits[] = {
+    "Apple",     "Apricot",    "Avocado",    "Banana",     "Blackberry", "Blueberry", "Cherry",
+    "Coconut",   "Cranberry",  "Date",       "Elderberry", "Fig",        "Gooseberry", "Grape",
+    "Grapefruit", "Guava",     "Kiwi",       "Lemon",      "Lime",       "Lychee",    "Mango",
+    "Melon",     "Nectarine",  "Orange",     "Papaya",     "Peach",      "Pear",      "Pineapple",
+    "Plum",      "Quince",     "Raspberry",  "Strawberry",
+};
+constexpr int16_t FRUIT_COUNT = sizeof fruits / sizeof fruits[0];
+
+Window* list = nullptr;
+Window* bar = nullptr;
+bool list_painting = false;  // the list's own paint updates the bar: no paint back
+bool key_to_list = false;    // a key handed to the list that comes back up
+
+bool in_list(int32_t point) {
+    Rect r = get_screen_rect(list);
+    return point_in_rect(point, r) != 0;
+}
+
+int16_t dialog_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (msg == MSG_COMMAND && wparam == ID_ADVANCE) {
+        Window* progress = find_window_by_id(w->parent ? w->parent : w, ID_PROGRESS);
+        if (progress) {
+            int16_t v = progress->data[0];
+            set_progress(progress, static_cast<int16_t>(v >= 100 ? 0 : v + PROGRESS_STEP));
+        }
+        return 1;
+    }
+    // A press that no control of the dialog took: the list lies outside the
+    // dialog's hit test, so it is handed over here.
+    if (msg == MSG_LBUTTONDOWN && list && in_list(lparam)) return send_message(list, msg, wparam, lparam, other);
+    return window_handler(w, msg, wparam, lparam, other);
+}
+
+// The scroll bar: the list's tab stop and focus holder.
+int16_t bar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    switch (msg) {
+    case MSG_SETFOCUS:
+        if (list) list->state |= STATE_FOCUS;
+        break;
+    case MSG_KILLFOCUS:
+        if (list) list->state &= static_cast<uint16_t>(~STATE_FOCUS);
+        break;
+    case MSG_PAINT: {
+        int16_t r = scrollbar_handler(w, msg, wparam, lparam, other);
+        if (list && !list_painting) send_message(list, MSG_PAINT, 0, 0, nullptr);
+        return r;
+    }
+    case MSG_KEY:
+        if (list && !key_to_list) {
+            key_to_list = true;
+            int16_t r = send_message(list, msg, wparam, lparam, other);
+            key_to_list = false;
+            return r;
+        }
+        break;
+    case MSG_LBUTTONDOWN:
+        if (list) return send_message(list, msg, wparam, lparam, other);
+        break;
+    default:
+        break;
+    }
+    return scrollbar_handler(w, msg, wparam, lparam, other);
+}
+
+// The list: the focus it is given goes to the bar, which lends it back.
+int16_t list_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    switch (msg) {
+    case MSG_SETFOCUS:
+    case MSG_KILLFOCUS:
+        return send_message(bar, msg, wparam, lparam, other);
+    case MSG_PAINT: {
+        list_painting = true;
+        int16_t r = listbox_handler(w, msg, wparam, lparam, other);
+        list_painting = false;
+        return r;
+    }
+    default:
+        return listbox_handler(w, msg, wparam, lparam, other);
+    }
+}
+
+struct Choice {
+    int16_t result;
+    std::string name, password, fruit, level;
+    bool sound, tips, autosave;
+    int percent;
+};
+
+const char* on_off(bool b) { return b ? "on" : "off"; }
+
+void print_choice(const Choice& c) {
+    std::printf("result: %s\n", c.result == ID_OK ? "OK" : "Cancel");
+    std::printf("name: %s\n", c.name.c_str());
+    std::printf("password: %zu characters\n", c.password.size());
+    std::printf("sound: %s\ntips: %s\nautosave: %s\n", on_off(c.sound), on_off(c.tips), on_off(c.autosave));
+    std::printf("level: %s\n", c.level.c_str());
+    std::printf("fruit: %s\n", c.fruit.c_str());
+    std::printf("progress: %d%%\n", c.percent);
+}
+
+Choice run_gallery() {
+    Choice c{};
+    Window* top = create_from_template(dialog);
+    if (!top) {
+        c.result = -1;
+        return c;
+    }
+    bar = find_window_by_id(top, ID_BAR);
+    Rect br = bar->rectwin;
+    list = create_window(bar, static_cast<int16_t>(br.top + 1), LIST_LEFT, static_cast<int16_t>(br.bottom - 1),
+                         static_cast<int16_t>(LIST_LEFT + LIST_WIDTH - 1), "", -1, CLASS_LISTBOX, ID_LIST, -1,
+                         LS_BORDER, FLAG_CHILD, nullptr, nullptr, list_handler);
+    if (list) {
+        listbox_init(list, FRUIT_COUNT);
+        for (const char* f : fruits) {
+            ListItem it{0, 0, 0, f};
+            listbox_set_item(list, &it, -1);
+        }
+        listbox_select(list, 0, 1);
+        send_message(list, MSG_PAINT, 0, 0, nullptr);
+    }
+    Window* sound = find_window_by_id(top, ID_SOUND);
+    Window* normal = find_window_by_id(top, ID_NORMAL);
+    set_checked(sound, 1);
+    set_checked(normal, 1);
+    send_message(sound, MSG_PAINT, 0, 0, nullptr);
+    send_message(normal, MSG_PAINT, 0, 0, nullptr);
+
+    c.result = run_modal(0);
+
+    c.name = get_window_text(find_window_by_id(top, ID_NAME));
+    c.password = get_window_text(find_window_by_id(top, ID_PASSWORD));
+    c.sound = is_checked(sound) != 0;
+    c.tips = is_checked(find_window_by_id(top, ID_TIPS)) != 0;
+    c.autosave = is_checked(find_window_by_id(top, ID_AUTOSAVE)) != 0;
+    for (int16_t id : {ID_EASY, ID_NORMAL, ID_HARD}) {
+        Window* r = find_window_by_id(top, id);
+        if (is_checked(r)) {
+            std::string label;
+            for (const char* p = r->text; *p; ++p)
+                if (*p != '&') label += *p;
+            c.level = label;
+        }
+    }
+    if (list) {
+        ListItem* it = listbox_get_item(list, get_list_state(list).current);
+        if (it) c.fruit = it->text;
+    }
+    c.percent = find_window_by_id(top, ID_PROGRESS)->data[0];
+    close_window(top);
+    list = bar = nullptr;
+    return c;
+}
+
+// The key help on the bottom row, under the dialog's shadow.
+void show_help() {
+    Window* help = create_window(nullptr, 24, 0, 24, 79,
+                                 " Tab next  Alt+letter jump  Space tick  Arrows move  Enter OK  Esc cancel", -1,
+                                 CLASS_STATUSBAR, -1, -1, 0, 0, nullptr, nullptr, nullptr);
+    if (help) send_message(help, MSG_PAINT, 0, 0, nullptr);
+}
+
+}  // namespace
+
+int main() {
+    std::string why;
+    Device* device = open_terminal_device(&why);
+    if (!device) {
+        std::fprintf(stderr, "gallery: %s\n", why.empty() ? "no terminal" : why.c_str());
+        return 1;
+    }
+    pc_attach(device);
+    pc_reset();
+    if (ui_start(UI_BACKGROUND) != 0) {
+        ui_stop();
+        pc_attach(nullptr);
+        delete device;
+        std::fprintf(stderr, "gallery: the window system cannot start\n");
+        return 1;
+    }
+    show_help();
+    Choice c = run_gallery();
+    ui_stop();
+    pc_attach(nullptr);
+    delete device;
+    if (c.result < 0) {
+        std::fprintf(stderr, "gallery: the dialog cannot be made\n");
+        return 1;
+    }
+    print_choice(c);
+    return 0;
+}
