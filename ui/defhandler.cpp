@@ -1,0 +1,144 @@
+// The default message handler, the focus and the mouse capture, the mouse
+// hit test and hot-key letters.
+//
+// There is no focus pointer of record: the focus window is the first window
+// in list order with STATE_FOCUS, and focus_cache only saves the search.
+// The capture is held from a left press on a control to the next release
+// that reaches the default handler (or until that window is destroyed).
+#include "screen/draw.h"
+#include "ui/window.h"
+
+namespace {
+
+// A screen point made relative to the window's parent, where the window's
+// own rectwin lives.
+int32_t relative_to_parent(const Window* w, int32_t point) {
+    int16_t row = point_row(point), col = point_col(point);
+    if (w->parent) {
+        row = static_cast<int16_t>(row - w->parent->rectwin.top);
+        col = static_cast<int16_t>(col - w->parent->rectwin.left);
+    }
+    return make_point(row, col);
+}
+
+void press(Window* w) {
+    set_capture(w);
+    w->state |= STATE_PRESSED;
+    Window* old = get_focus();
+    if (old) send_message(old, MSG_KILLFOCUS, 0, 0, w);
+    send_message(w, MSG_SETFOCUS, 0, 0, old);
+    if (old && old != w) send_message(old, MSG_PAINT, 0, 0, nullptr);
+    send_message(w, MSG_PAINT, 0, 0, nullptr);
+}
+
+void release(Window* w, int16_t wparam, int32_t lparam, Window* other) {
+    Window* held = release_capture();
+    w->state &= static_cast<uint16_t>(~STATE_PRESSED);
+    send_message(w, MSG_PAINT, 0, 0, nullptr);
+    if (!held) return;
+    if (point_in_rect(relative_to_parent(w, lparam), w->rectwin)) post_event(w, MSG_CLICK, wparam, lparam, other);
+}
+
+void track(Window* w, int32_t lparam) {
+    bool inside = point_in_rect(relative_to_parent(w, lparam), w->rectwin);
+    bool pressed = w->state & STATE_PRESSED;
+    if (inside == pressed) return;
+    if (inside)
+        w->state |= STATE_PRESSED;
+    else
+        w->state &= static_cast<uint16_t>(~STATE_PRESSED);
+    send_message(w, MSG_PAINT, 0, 0, nullptr);
+}
+
+}  // namespace
+
+int16_t default_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    Rect r = get_screen_rect(w);
+    bool control = w->flags & FLAG_CHILD;
+    switch (msg) {
+    case MSG_SETFOCUS:
+        w->state |= STATE_FOCUS;
+        return 1;
+    case MSG_KILLFOCUS:
+        w->state &= static_cast<uint16_t>(~STATE_FOCUS);
+        return 1;
+    case MSG_LBUTTONDOWN:
+        if (control) press(w);
+        return 1;
+    case MSG_LBUTTONUP:
+        if (control) release(w, wparam, lparam, other);
+        return 1;
+    case MSG_MOUSEMOVE:
+        if (control && (wparam & 1) && get_capture()) track(w, lparam);
+        return 1;
+    case MSG_PAINT:
+        fill_rect(0, static_cast<int16_t>(window_attr(w, 1)), r);
+        return 1;
+    case MSG_CREATE:
+    case MSG_DESTROY:
+        return 1;
+    default:
+        return send_message(w->parent, msg, wparam, lparam, other);
+    }
+}
+
+Window* get_focus() {
+    if (focus_cache && (focus_cache->state & STATE_FOCUS)) return focus_cache;
+    Window q{};
+    q.state = STATE_FOCUS;
+    Window* found = find_window(nullptr, &q, MATCH_STATE);
+    if (found) focus_cache = found;
+    return found;
+}
+
+void set_capture(Window* w) { capture = w; }
+
+Window* get_capture() { return capture; }
+
+Window* release_capture() {
+    Window* held = capture;
+    capture = nullptr;
+    return held;
+}
+
+// Only the dialog that holds the focus, the status bar and the menu bar get
+// mouse messages; earlier dialogs and the background never do.
+Window* window_at_point(int32_t point) {
+    if (capture) return capture;
+    Window* focus = get_focus();
+    if (!focus || !focus->parent || !(focus->flags & FLAG_CHILD)) return nullptr;
+    Window* dialog = focus->parent;
+    if (point_in_rect(point, dialog->rectwin)) {
+        int32_t p = make_point(static_cast<int16_t>(point_row(point) - dialog->rectwin.top),
+                               static_cast<int16_t>(point_col(point) - dialog->rectwin.left));
+        if (point_in_rect(p, focus->rectwin)) return focus;
+        for (Window* c = next_focusable(dialog, focus); c && c != focus; c = next_focusable(dialog, c))
+            if (point_in_rect(p, c->rectwin) && !(c->flags & FLAG_INERT)) return c;
+        return dialog;
+    }
+    if (ui.statusbar_window && point_in_rect(point, ui.statusbar_window->rectwin)) return ui.statusbar_window;
+    if (ui.menubar_window && point_in_rect(point, ui.menubar_window->rectwin)) return ui.menubar_window;
+    return nullptr;
+}
+
+int8_t hotkey_char(const Window* w) {
+    if (!w || !w->text) return 0;
+    for (const char* p = w->text; *p; ++p) {
+        if (*p != '&') continue;
+        if (p[1] == '&') {
+            ++p;  // a literal ampersand; go on after the pair
+            continue;
+        }
+        char c = p[1];
+        if (c == 0) return 0;
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return static_cast<int8_t>(c);
+    }
+    return 0;
+}
+
+Window* find_hotkey_window(Window* start, int8_t ch) {
+    for (Window* w = start ? start : ui.window_list; w; w = w->next)
+        if (hotkey_char(w) == ch) return w;
+    return nullptr;
+}

@@ -1,0 +1,115 @@
+// The event queue, input polling, the capture timer, dispatch and the
+// modal loop, with the millisecond clock they run on.
+//
+// The queue is a ring of ui.queue_size slots; one stays free, so at most
+// queue_size - 1 events wait. pending_move points at the newest queued
+// MSG_MOUSEMOVE while it is still queued (mouse_event_handler overwrites it).
+// The mouse handler runs only when the PC pulls input (a key check or a
+// wait), never inside post_event or take_event, so each of the three queue
+// updates is indivisible without a lock.
+//
+// poll_input does not spin: when it finds nothing to queue and nothing is
+// waiting in the queue, it sleeps until input arrives or the next clock tick.
+// Every timing moves in whole ticks, so no result changes; only CPU goes.
+#include "screen/pc.h"
+#include "ui/window.h"
+
+int16_t post_event(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!ui.event_queue || ui.queue_size <= 0) return -1;
+    int16_t next = static_cast<int16_t>((ui.queue_write + 1) % ui.queue_size);
+    if (next == ui.queue_read) return -1;
+    Event* slot = &ui.event_queue[ui.queue_write];
+    set_event(slot, window, msg, wparam, lparam, other);
+    if (msg == MSG_MOUSEMOVE) ui.pending_move = slot;
+    ui.queue_write = next;
+    return next;
+}
+
+int16_t event_pending() { return ui.event_queue && ui.queue_read != ui.queue_write; }
+
+void take_event(Event* out) {
+    if (!event_pending()) {
+        // Callers check first; an empty queue gives an empty event.
+        *out = Event{};
+        return;
+    }
+    *out = ui.event_queue[ui.queue_read];
+    if (out->msg == MSG_MOUSEMOVE) ui.pending_move = nullptr;
+    ui.queue_read = static_cast<int16_t>((ui.queue_read + 1) % ui.queue_size);
+}
+
+Window* set_event(Event* e, Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    e->window = window;
+    e->msg = msg;
+    e->wparam = wparam;
+    e->lparam = lparam;
+    e->other = other;
+    return other;
+}
+
+int16_t send_message(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!window || !window->msghandler) return 0;
+    return window->msghandler(window, msg, wparam, lparam, other);
+}
+
+void poll_input() {
+    if (bios_key_waiting()) {
+        uint16_t key = bios_read_key();
+        uint8_t shift = bda_byte(BDA_SHIFT);
+        post_event(nullptr, MSG_KEY, static_cast<int16_t>(key), shift, nullptr);
+        return;
+    }
+    Window* held = get_capture();
+    if (held && elapsed_ms(timer_last) > timer_period) {
+        timer_last = now_ms();
+        post_event(held, MSG_TIMER, 0, timer_last, nullptr);
+        return;
+    }
+    // Nothing new and nothing to do: sleep until input or the next tick.
+    if (!event_pending()) pc_wait_until_tick(bios_ticks() + 1);
+}
+
+void dispatch_event(const Event* e) {
+    Window* target = e->window;
+    if (!target) {
+        if (e->msg >= MSG_LBUTTONDOWN && e->msg <= MSG_MOUSEMOVE)
+            target = window_at_point(e->lparam);
+        else
+            target = get_focus();
+    }
+    if (target && target->msghandler) target->msghandler(target, e->msg, e->wparam, e->lparam, nullptr);
+}
+
+int16_t run_modal(int32_t timeout) {
+    int32_t start = now_ms();
+    Event e{};
+    do {
+        poll_input();
+        if (event_pending()) {
+            timeout = 0;  // any event cancels the time-out for good
+            take_event(&e);
+            dispatch_event(&e);
+        }
+        if (timeout != 0 && elapsed_ms(start) >= timeout) {
+            Window* focus = get_focus();
+            if (focus && focus->parent) {
+                Window q{};
+                q.idclass = CLASS_BUTTON;
+                q.state = STATE_DEFAULT;
+                Window* button = find_window(focus->parent, &q, MATCH_CLASS | MATCH_STATE);
+                if (button) send_message(button, MSG_CLICK, 0, 0, nullptr);
+            }
+        }
+    } while (e.msg != MSG_CLOSE);
+    return e.wparam;
+}
+
+int32_t now_ms() { return static_cast<int32_t>(bios_ticks() * static_cast<uint32_t>(PC_TICK_MS)); }
+
+// Our tick count never restarts while the program runs (it starts at the
+// time of day and only grows), so no midnight wrap allowance is needed.
+int32_t elapsed_ms(int32_t start) {
+    int32_t startticks = start / PC_TICK_MS;
+    int32_t ticks = static_cast<int32_t>(bios_ticks());
+    return static_cast<int32_t>(static_cast<uint32_t>(ticks - startticks) * static_cast<uint32_t>(PC_TICK_MS));
+}

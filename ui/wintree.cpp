@@ -1,0 +1,281 @@
+// Window creation and destruction, the window list and its searches.
+//
+// The list holds every window in creation order; it is the whole tree (the
+// parent pointers give ownership, child stays null). Destroying a window
+// destroys everything created after it, so a dialog is always a contiguous
+// tail of the list. Invariants kept here: prev and next mirror each other,
+// the head's prev is null, and a destroyed window is out of the list before
+// its memory goes (so a MSG_DESTROY handler that searches the list never
+// meets a freed window).
+#include <cstring>
+
+#include "screen/draw.h"
+#include "screen/video.h"
+#include "ui/alloc.h"
+#include "ui/controls/controls.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr int BUILTIN_HANDLERS = 17;
+constexpr int16_t MAX_TEXTSIZE = 0x7FFE;  // the buffer size must fit the signed word
+
+void unpack_scheme(uint32_t packed, std::array<uint16_t, 4>& out) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint16_t>((packed >> (8 * i)) & 0xFF);
+}
+
+bool in_list(const Window* w) { return w == ui.window_list || w->prev != nullptr; }
+
+}  // namespace
+
+Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom, int16_t right,
+                      const char* text, int16_t textsize, uint16_t idclass, int16_t idwin,
+                      int16_t idgroup, uint16_t style, uint16_t flags, const uint16_t* attrscheme,
+                      const uint16_t* altscheme, MsgHandler handler) {
+    Window* w = static_cast<Window*>(ui_alloc(sizeof(Window)));
+    if (!w) return nullptr;
+    size_t length = text ? std::strlen(text) : 0;
+    // Sizes below -1 are never asked for; they are taken like -1.
+    size_t size = textsize < 0 ? length : static_cast<size_t>(textsize);
+    if (size > static_cast<size_t>(MAX_TEXTSIZE)) size = MAX_TEXTSIZE;
+    w->text = static_cast<char*>(ui_alloc(size + 1));
+    if (!w->text) {
+        ui_free(w);
+        return nullptr;
+    }
+    w->next = w->prev = w->child = nullptr;
+    w->parent = parent;
+    w->rectwin = {top, left, bottom, right};
+    w->rectclient = {0, 0, static_cast<int16_t>(bottom - top), static_cast<int16_t>(right - left)};
+    if (text) std::memcpy(w->text, text, length < size ? length : size);
+    w->textsize = static_cast<int16_t>(size + 1);
+    w->idclass = idclass;
+    w->idwin = idwin;
+    w->idgroup = idgroup;
+    w->style = ui.mono ? 2 : style;
+    w->state = STATE_ENABLED;
+    w->flags = flags;
+    const uint16_t* a = attrscheme ? attrscheme : class_scheme(idclass);
+    const uint16_t* b = altscheme ? altscheme : class_alt_scheme(idclass);
+    for (int i = 0; i < 4; ++i) {
+        w->attr[i] = a[i];
+        w->altattr[i] = b[i];
+    }
+    w->msghandler = handler ? handler : class_handlers[idclass < BUILTIN_HANDLERS ? idclass : CLASS_NULL];
+    w->saveunder = nullptr;
+    ui.window_list = append_window(ui.window_list, w);
+    w->msghandler(w, MSG_CREATE, 0, 0, nullptr);
+    return w;
+}
+
+Window* create_from_template(const WindowTemplate* array) {
+    Window* top = nullptr;
+    for (const WindowTemplate* t = array; t && t->idclass != CLASS_NULL; ++t) {
+        std::array<uint16_t, 4> attr{}, alt{};
+        unpack_scheme(t->attr, attr);
+        unpack_scheme(t->altattr, alt);
+        Window* w = create_window(top, t->top, t->left, static_cast<int16_t>(t->top + t->height - 1),
+                                  static_cast<int16_t>(t->left + t->width - 1), t->text, t->textsize,
+                                  t->idclass, t->idwin, t->idgroup, t->style, t->flags,
+                                  t->attr ? attr.data() : nullptr, t->altattr ? alt.data() : nullptr,
+                                  t->msghandler);
+        if (!w) return nullptr;
+        if (!(t->flags & FLAG_CHILD)) top = w;
+    }
+    if (!top) {
+        paint_windows(nullptr);
+        return nullptr;
+    }
+
+    // Saved before anything is drawn: creation sends only MSG_CREATE.
+    int32_t height = top->rectwin.bottom - top->rectwin.top + 1;
+    int32_t width = top->rectwin.right - top->rectwin.left + 1;
+    if (height > 0 && width > 0) {
+        auto* buffer = static_cast<uint8_t*>(ui_alloc(static_cast<size_t>(height) * width * 2));
+        if (buffer) {
+            save_rect(top->rectwin, buffer);
+            top->saveunder = buffer;
+        }
+    }
+
+    Window* first = next_focusable(top, nullptr);
+    Window* focus = first;
+    while (focus && (focus->flags & (FLAG_NOTAB | FLAG_INERT))) {
+        focus = next_focusable(top, focus);
+        if (focus == first) focus = nullptr;
+    }
+    send_message(focus ? focus : top, MSG_SETFOCUS, 0, 0, nullptr);
+    send_message(top, MSG_INITDIALOG, 0, 0, nullptr);
+    paint_windows(top);
+    return top;
+}
+
+void close_window(Window* top) {
+    if (!top) return;
+    if (top->saveunder) {
+        restore_rect(top->rectwin, top->saveunder);
+        ui_free(top->saveunder);
+        top->saveunder = nullptr;
+        destroy_windows(top);
+    } else {
+        destroy_windows(top);
+        paint_windows(nullptr);
+    }
+    park_cursor();
+}
+
+// Each window leaves the list as it is destroyed, front to back, so what is
+// left is always a consistent list and ends, as wanted, at the given
+// window's predecessor.
+void destroy_windows(Window* first) {
+    Window* w = first ? first : ui.window_list;
+    while (w) {
+        Window* next = w->next;
+        destroy_window(w);
+        w = next;
+    }
+}
+
+void destroy_window(Window* w) {
+    if (!w) return;
+    if (focus_cache == w) focus_cache = nullptr;
+    if (capture == w) capture = nullptr;
+    if (w->msghandler) w->msghandler(w, MSG_DESTROY, 0, 0, nullptr);
+    // The handler may have looked the window up again.
+    if (focus_cache == w) focus_cache = nullptr;
+    if (capture == w) capture = nullptr;
+    if (in_list(w)) ui.window_list = unlink_window(ui.window_list, w);
+    ui_free(w->text);
+    ui_free(w);
+}
+
+void paint_windows(Window* first) {
+    Window* w = first ? first : ui.window_list;
+    while (w) {
+        Window* next = w->next;
+        if (w->msghandler) w->msghandler(w, MSG_PAINT, 0, 0, nullptr);
+        w = next;
+    }
+}
+
+Window* walk_windows(Window* start, int16_t (*fn)(Window* w, void* user), void* user) {
+    Window* w = start;
+    while (w) {
+        Window* next = w->next;  // fn may free w
+        if (fn(w, user)) return w;
+        w = next;
+    }
+    return nullptr;
+}
+
+int16_t is_last_window(Window* w, void*) { return w->next == nullptr; }
+
+Window* append_window(Window* head, Window* w) {
+    w->next = nullptr;
+    if (!head) {
+        w->prev = nullptr;
+        return w;
+    }
+    Window* last = walk_windows(head, is_last_window, nullptr);
+    last->next = w;
+    w->prev = last;
+    return head;
+}
+
+Window* insert_window(Window* head, Window* before, Window* w) {
+    if (!head) {
+        w->prev = w->next = nullptr;
+        return w;
+    }
+    if (!before) return append_window(head, w);
+    w->next = before;
+    w->prev = before->prev;
+    if (before->prev) before->prev->next = w;
+    before->prev = w;
+    return before == head ? w : head;
+}
+
+Window* unlink_window(Window* head, Window* w) {
+    if (w == head) {
+        head = w->next;
+        if (head) head->prev = nullptr;
+    } else {
+        if (w->prev) w->prev->next = w->next;
+        if (w->next) w->next->prev = w->prev;
+    }
+    w->next = w->prev = nullptr;
+    return head;
+}
+
+int16_t match_window(const Window* w, const Window* q, uint32_t mask) {
+    if ((mask & MATCH_NEXT) && w->next != q->next) return 0;
+    if ((mask & MATCH_PARENT) && w->parent != q->parent) return 0;
+    if ((mask & MATCH_CHILD) && w->child != q->child) return 0;
+    if ((mask & MATCH_RECT) && !equal_rect(w->rectwin, q->rectwin)) return 0;
+    if ((mask & MATCH_TEXT) && (!w->text || !q->text || std::strcmp(w->text, q->text) != 0)) return 0;
+    if ((mask & MATCH_CLASS) && w->idclass != q->idclass) return 0;
+    if ((mask & MATCH_ID) && w->idwin != q->idwin) return 0;
+    if ((mask & MATCH_GROUP) && w->idgroup != q->idgroup) return 0;
+    if ((mask & MATCH_STYLE) && (w->style & q->style) != q->style) return 0;
+    if ((mask & MATCH_STATE) && (w->state & q->state) != q->state) return 0;
+    if ((mask & MATCH_FLAGS) && (w->flags & q->flags) != q->flags) return 0;
+    return 1;
+}
+
+Window* find_window(Window* start, const Window* query, uint32_t mask) {
+    for (Window* w = start ? start : ui.window_list; w; w = w->next)
+        if (match_window(w, query, mask)) return w;
+    return nullptr;
+}
+
+Window* find_window_by_id(Window* parent, int16_t id) {
+    Window q{};
+    q.parent = parent;
+    q.idwin = id;
+    q.flags = FLAG_CHILD;
+    return find_window(parent, &q, MATCH_FLAGS | MATCH_ID | MATCH_PARENT);
+}
+
+Window* next_focusable(Window* parent, Window* current) {
+    Window* start = current && current->next ? current->next : parent;
+    if (!start) return nullptr;
+    Window q{};
+    q.parent = parent;
+    q.flags = FLAG_CHILD;
+    Window* found = find_window(start, &q, MATCH_FLAGS | MATCH_PARENT);
+    if (found && found != current) return found;
+    found = find_window(parent, &q, MATCH_FLAGS | MATCH_PARENT);
+    if (found && found != current) return found;
+    return nullptr;
+}
+
+Window* prev_focusable(Window* parent, Window* current) {
+    if (!current) return nullptr;
+    if (current->prev && (current->prev->flags & FLAG_CHILD)) return current->prev;
+    Window* w = current;
+    while (w->next && (w->next->flags & FLAG_CHILD) && w->next->parent == parent) w = w->next;
+    return w;
+}
+
+void set_window_text(Window* parent, int16_t id, const char* text) {
+    Window* w = find_window_by_id(parent, id);
+    if (!w) return;
+    copy_window_text(w, text);
+    send_message(w, MSG_PAINT, 0, 0, nullptr);
+}
+
+void copy_window_text(Window* w, const char* text) {
+    if (!w || !w->text || w->textsize <= 0) return;
+    if (text)
+        std::strncpy(w->text, text, static_cast<size_t>(w->textsize));
+    else
+        std::memset(w->text, 0, static_cast<size_t>(w->textsize));
+    w->text[w->textsize - 1] = 0;
+}
+
+char* get_window_text(Window* w) { return w ? w->text : nullptr; }
+
+int16_t set_window_data(Window* w, int16_t a, int16_t b, int16_t c, int16_t d) {
+    w->data = {a, b, c, d};
+    return send_message(w, MSG_PAINT, 0, 0, nullptr);
+}
