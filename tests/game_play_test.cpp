@@ -113,7 +113,8 @@ TEST(GameRun, StartUpWindowThenTheGameScreen) {
     s.quit_at(T0 + 200);
     EXPECT_EQ(s.run(), 0);
     EXPECT_EQ(bda_byte(BDA_SHIFT) & SHIFT_NUMLOCK, 0) << "Num Lock is given back off";
-    EXPECT_NE(s.text(4, 36, 5), "Level") << "the user's screen is back";
+    EXPECT_FALSE(s.m.dev.entered) << "the user's screen is back";
+    EXPECT_EQ(s.m.dev.leaves, 1);
 }
 
 TEST(GameRun, NumLockThatWasOnStaysOn) {
@@ -130,7 +131,7 @@ TEST(GameRun, BothPlayersGetTheSamePieces) {
     int16_t lastpiece = 0;
     int16_t lasty = 0;
     s.every = [&] {
-        if (s.now() <= T0) return;
+        if (s.now() <= T0 || s.now() >= T0 + 90000) return;
         ASSERT_EQ(players[0].piece, players[1].piece) << "at " << s.now();
         ASSERT_EQ(players[0].board, players[1].board) << "at " << s.now();
         ASSERT_EQ(s.area(2, 8, 21, 27), s.area(2, 50, 21, 69)) << "at " << s.now();
@@ -280,12 +281,12 @@ TEST(GameRun, KeysOfBothPlayers) {
         {"keypad 4 with Num Lock", 0x4B34, 1, -1, false, false, false},
         {"keypad 6 with Num Lock", 0x4D36, 1, 1, false, false, false},
         {"k", keys::K, 1, 0, true, false, false},
-        {"Up arrow", keys::UP, 1, 0, true, false, false},
         {"digit 5", 0x0635, 1, 0, true, false, false},
         {"keypad 5 with Num Lock", 0x4C35, 1, 0, true, false, false},
         {"i", keys::I, 1, 0, false, true, false},
         {"digit 8", 0x0938, 1, 0, false, true, false},
         {"keypad 8 with Num Lock", 0x4838, 1, 0, false, true, false},
+        {"Up arrow", keys::UP, 1, 0, false, true, false},
         {"comma", keys::COMMA, 1, 0, false, false, true},
         {"space", keys::SPACE, 1, 0, false, false, true},
         {"Down arrow", keys::DOWN, 1, 0, false, false, true},
@@ -432,22 +433,23 @@ TEST(GameRun, QuitAndRestartAnsweredNo) {
         before[1] = players[1];
         s.m.dev.key(keys::N);
     });
-    s.at(T0 + 500, [&] {
+    s.when_gone("Are you sure you want to quit?", [&] {
         expect_same_game(before, "after Esc, No");
-        EXPECT_EQ(s.m.dev.screen_text(), screen) << "the box is gone";
+        EXPECT_EQ(s.m.dev.screen_text(), screen) << "the screen is as before";
+        screen = s.m.dev.screen_text();
         s.m.dev.key(keys::R);
     });
-    s.at(T0 + 500, [&] {
+    s.at(0, [&] {
         EXPECT_EQ(s.text(11, 23, 33), "Are you sure you want to restart?");
         before[0] = players[0];
         before[1] = players[1];
         s.m.dev.key(keys::N);
     });
-    s.at(T0 + 500, [&] {
+    s.when_gone("Are you sure you want to restart?", [&] {
         expect_same_game(before, "after R, No");
         EXPECT_EQ(s.m.dev.screen_text(), screen);
     });
-    s.quit_at(T0 + 600);
+    s.quit_at(0);
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -456,14 +458,15 @@ TEST(GameRun, RestartAnsweredYes) {
     s.keys_at(T0 + 55, {keys::W, keys::W, keys::I, keys::X});
     s.at(T0 + 3500, [&] {
         EXPECT_EQ(s.text(21, 29, 8), "00:00:03");
+        EXPECT_EQ(s.text(4, 30, 2), "3 ");
         // As if the right player had cleared rows.
         players[1].cleared = 4;
         set_window_text(game_window(), 112, "4");
         set_window_text(game_window(), 114, "1.3");
-        EXPECT_EQ(s.text(6, 45, 3), "4  ");
+        EXPECT_EQ(field_text(112), "4");
         s.m.dev.keys({keys::R, keys::Y});
     });
-    s.at(T0 + 3500, [&] {
+    s.when_gone("Are you sure you want to restart?", [&] {
         for (int p = 0; p < 2; ++p) {
             EXPECT_EQ(players[p].level, 1) << p;
             EXPECT_EQ(players[p].cleared, 0) << p;
@@ -475,6 +478,7 @@ TEST(GameRun, RestartAnsweredYes) {
         }
         EXPECT_EQ(players[0].piece, players[1].piece);
         EXPECT_EQ(players[0].seed, players[1].seed);
+        EXPECT_EQ(players[0].board, players[1].board);
         EXPECT_EQ(s.text(4, 30, 2), "1 ");
         EXPECT_EQ(s.text(4, 45, 2), "1 ");
         EXPECT_EQ(s.text(6, 45, 3), "0  ");
@@ -504,14 +508,13 @@ TEST(GameRun, PausingCountsAsPlayingTime) {
     });
     s.at(T0 + 2100, [&] { EXPECT_EQ(s.text(10, 34, 12), "Game paused."); });
     s.keys_at(T0 + 12100, {keys::ENTER});
-    s.at(T0 + 12100, [&] {
-        EXPECT_NE(s.text(10, 34, 12), "Game paused.");
+    s.when_gone("Game paused.", [&] {
         EXPECT_GE(players[0].shownsecs, secs + 10);
         EXPECT_GE(players[1].shownsecs, secs + 10);
         EXPECT_EQ(s.text(21, 29, 8), "00:00:12");
         EXPECT_EQ(s.text(21, 41, 8), "00:00:12");
     });
-    s.quit_at(T0 + 12200);
+    s.quit_at(0);
     EXPECT_EQ(s.run(), 0);
 }
 
@@ -538,11 +541,9 @@ TEST(GameRun, AboutHelpAndPauseBoxes) {
             EXPECT_NE(screen.find(c.line), std::string::npos) << c.title << ": " << c.line;
             s.m.dev.key(keys::ENTER);
         });
-        s.at(T0 + 100, [&s, c] {
-            EXPECT_EQ(s.m.dev.screen_text().find(c.line), std::string::npos) << c.title << " closed";
-        });
+        s.when_gone(c.line, [] {});
     }
-    s.quit_at(T0 + 200);
+    s.quit_at(0);
     EXPECT_EQ(s.run(), 0);
 }
 

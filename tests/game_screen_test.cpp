@@ -124,7 +124,8 @@ TEST(Preview, ShowsThePieceTheSeedGivesNext) {
         if (want == 1) {
             EXPECT_EQ(shape.substr(0, 8), "########") << "the I piece lies across the top row";
         }
-        EXPECT_EQ(s.attr(9, 40 + 2 * piece_table[want].cells[0][0][0]) , piece_table[want].cellattr);
+        const auto& first = piece_table[want].cells[0][0];
+        EXPECT_EQ(s.attr(9 + first[1], 40 + 2 * first[0]), piece_table[want].cellattr);
         EXPECT_TRUE(s.untouched(9, 39));
         EXPECT_TRUE(s.untouched(13, 40));
     }

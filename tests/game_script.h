@@ -6,11 +6,16 @@
 // script is empty. A step runs at the first wait at or after its time; it
 // may look at the screen and the game state and script input. Steps at the
 // same time run one wait apart, so a step after a key sees the key's effect.
+// A pressed button waits too, so a step after answering a box waits for the
+// box to go (when_gone).
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "game/game.h"
 #include "shell/shell.h"
@@ -58,8 +63,11 @@ struct GameScript {
     TestMachine m;
     struct Step {
         int64_t at;
+        std::function<bool()> cond;  // also waits for this, when given
         std::function<void()> fn;
+        int64_t since = -1;          // when the step began to wait for cond
     };
+    static constexpr int64_t WAIT_LIMIT_MS = 5000;  // a cond that never holds fails then
     std::vector<Step> steps;
     size_t nextstep = 0;
     std::function<void()> every;  // at every wait, before the steps
@@ -72,7 +80,20 @@ struct GameScript {
     int64_t now() const { return m.dev.clock; }
 
     // Adds a step; steps keep the order in which they were added.
-    void at(int64_t t, std::function<void()> fn) { steps.push_back({t, std::move(fn)}); }
+    void at(int64_t t, std::function<void()> fn) { steps.push_back({t, nullptr, std::move(fn)}); }
+    // Runs at the first wait, after the steps before it, at which cond holds
+    // (or, failing the test, once it has waited WAIT_LIMIT_MS for it).
+    void when(std::function<bool()> cond, std::function<void()> fn) {
+        steps.push_back({0, cond, [cond, fn] {
+                             EXPECT_TRUE(cond()) << "waited too long";
+                             fn();
+                         }});
+    }
+    // The first wait at which the screen no longer shows a text (a box that
+    // was answered has gone).
+    void when_gone(const std::string& text, std::function<void()> fn) {
+        when([this, text] { return m.dev.screen_text().find(text) == std::string::npos; }, std::move(fn));
+    }
     void keys_at(int64_t t, std::vector<uint16_t> words) {
         at(t, [this, words] { m.dev.keys(words); });
     }
@@ -82,6 +103,11 @@ struct GameScript {
     void idle() {
         if (every) every();
         while (nextstep < steps.size() && m.dev.clock >= steps[nextstep].at) {
+            Step& st = steps[nextstep];
+            if (st.cond) {
+                if (st.since < 0) st.since = m.dev.clock;
+                if (!st.cond() && m.dev.clock - st.since < WAIT_LIMIT_MS) break;
+            }
             auto fn = steps[nextstep++].fn;
             fn();
             if (!m.dev.script_empty()) break;
@@ -90,7 +116,8 @@ struct GameScript {
 
     // Runs the program with the given arguments (after the program name).
     int run(std::vector<std::string> args = {}) {
-        int64_t last = steps.empty() ? 0 : steps.back().at;
+        int64_t last = 0;
+        for (const Step& st : steps) last = std::max(last, st.at);
         m.dev.idle_limit_ms = last + 120 * 1000;
         option_index = 1;
         option_next = nullptr;
