@@ -22,8 +22,30 @@ void append_num(std::string& out, int v) {
     out.append(buf, static_cast<size_t>(n));
 }
 
-void move_to(TermOutput& t, int row, int col, std::string& out) {
+void put_cell(TermOutput& t, uint8_t ch, uint8_t attr, std::string& out);
+
+// Moves the terminal's cursor, the cheapest way: rewriting a few unchanged
+// cells of the current colour, a forward move on the same row, or CUP.
+void move_to(TermOutput& t, int row, int col, std::string& out, const uint8_t* cells = nullptr) {
     if (t.row == row && t.col == col) return;
+    if (cells && t.row == row && t.col >= 0 && col > t.col && col - t.col <= 3) {
+        size_t cost = 0;
+        bool same = true;
+        for (int c = t.col; c < col && same; ++c) {
+            const uint8_t* cell = cells + 2 * (row * t.cols + c);
+            char glyph[3];
+            same = cell[1] == t.attr;
+            cost += cp437_utf8(cell[0], glyph);
+        }
+        if (same && cost <= 3) {
+            for (int c = t.col; c < col;) {
+                const uint8_t* cell = cells + 2 * (row * t.cols + c);
+                put_cell(t, cell[0], cell[1], out);
+                c = t.col;
+            }
+            return;
+        }
+    }
     if (t.row == row && t.col >= 0 && col > t.col) {
         // Forward on the same row: CUF is shorter than CUP.
         out += "\x1b[";
@@ -108,7 +130,7 @@ void term_output_encode(TermOutput& t, const ScreenImage& image, std::string& ou
                 size_t i = (static_cast<size_t>(r) * image.cols + c) * 2;
                 uint8_t ch = image.cells[i], at = image.cells[i + 1];
                 if (t.shown[i] == ch && t.shown[i + 1] == at) continue;
-                move_to(t, r, c, out);
+                move_to(t, r, c, out, image.cells);
                 put_cell(t, ch, at, out);
                 t.shown[i] = ch;
                 t.shown[i + 1] = at;

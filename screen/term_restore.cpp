@@ -72,7 +72,8 @@ void prepare() {
     g.current = next;
 }
 
-// tcsetattr from a background process group would stop us with SIGTTOU.
+// Restoring must work from a background process group too, where
+// tcsetattr would stop us with SIGTTOU; so the restore paths block it.
 void set_modes(const termios& t, int when) {
     sigset_t block, old;
     sigemptyset(&block);
@@ -213,7 +214,10 @@ bool term_restore_begin(int modefd, int outfd, const termios& raw) {
     g.dead = 0;
     g.suspended = 0;
     prepare();
-    set_modes(raw, TCSANOW);
+    // Not blocked here: started in the background, we stop until brought
+    // to the foreground instead of taking the terminal from the shell.
+    while (tcsetattr(modefd, TCSANOW, &raw) < 0 && errno == EINTR) {
+    }
     g.havemodes = true;
     g.active = 1;
     return true;

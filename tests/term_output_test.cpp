@@ -111,6 +111,15 @@ TEST(TermOutput, OnlyChangesAreSent) {
     out.clear();
     term_output_encode(t, p.image(), out);
     EXPECT_EQ(out, "\x1b[11;21Hz\x1b[25;1H") << "the colour is still set";
+    // A one-cell gap of the same colour is cheaper to rewrite than to skip.
+    for (int c = 0; c < COLS; ++c) p.set(3, c, ' ', 0x1F);
+    out.clear();
+    term_output_encode(t, p.image(), out);
+    p.set(3, 10, 'x', 0x1F);
+    p.set(3, 12, 'y', 0x1F);
+    out.clear();
+    term_output_encode(t, p.image(), out);
+    EXPECT_EQ(out, "\x1b[4;11Hx y\x1b[25;1H");
     term_output_invalidate(t);
     out.clear();
     term_output_encode(t, p.image(), out);
