@@ -1,0 +1,144 @@
+// The gallery in a real terminal: filled in by keys and by the mouse (SGR
+// reports), the list scrolled by keys and by holding the button below it,
+// OK pressed, and the chosen values printed once the terminal is restored.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/support/tmux.h"
+
+namespace {
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// SGR mouse reports, 1-based column and row.
+std::string press_at(int col, int row) { return "\x1b[<0;" + std::to_string(col) + ";" + std::to_string(row) + "M"; }
+std::string drag_to(int col, int row) { return "\x1b[<32;" + std::to_string(col) + ";" + std::to_string(row) + "M"; }
+std::string release_at(int col, int row) { return "\x1b[<0;" + std::to_string(col) + ";" + std::to_string(row) + "m"; }
+
+void click(TmuxSession& t, int col, int row) {
+    t.send_bytes(press_at(col, row));
+    pause_ms(50);
+    t.send_bytes(release_at(col, row));
+    pause_ms(300);
+}
+
+// Screen places (1-based) of the gallery's dialog.
+constexpr int NAME_COL = 20, NAME_ROW = 5;
+constexpr int TIPS_COL = 12, TIPS_ROW = 11;
+constexpr int EASY_COL = 29, EASY_ROW = 10;
+constexpr int LIST_COL = 50, LIST_FIRST_ROW = 7, LIST_LAST_ROW = 18;
+constexpr int ADVANCE_COL = 34, ADVANCE_ROW = 16;
+constexpr int OK_COL = 28, OK_ROW = 21;
+
+const std::string command = "printf 'before\\n'; " QZ_BINARY_DIR "/gallery; echo \"status=$?\"";
+
+TEST(GalleryTmux, KeysAndMouseFillTheDialog) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession t(command);
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t.wait_for("Qz library gallery")) << t.capture();
+    std::string screen = t.capture();
+    EXPECT_NE(screen.find("Apple"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("[X] Sound"), std::string::npos) << screen;
+
+    // Keys: the name field has the focus; then the password, Alt+T ticks
+    // Tips, Alt+H picks Hard.
+    t.send_literal("Ada");
+    t.send("Tab");
+    t.send_literal("pw12");
+    t.send("M-t");
+    t.send("M-h");
+    ASSERT_TRUE(t.wait_for("[X] Tips")) << t.capture();
+    ASSERT_TRUE(t.wait_for("(\xE2\x80\xA2) Hard")) << t.capture();
+    EXPECT_NE(t.capture().find("****"), std::string::npos);
+
+    // The mouse: a click in the name field puts the caret at its end, then
+    // more letters; the radio button Easy.
+    click(t, NAME_COL + 10, NAME_ROW);
+    t.send_literal("x");
+    ASSERT_TRUE(t.wait_for("Adax")) << t.capture();
+    click(t, EASY_COL, EASY_ROW);
+    ASSERT_TRUE(t.wait_for("(\xE2\x80\xA2) Easy")) << t.capture();
+    click(t, TIPS_COL, TIPS_ROW);
+    ASSERT_TRUE(t.wait_for("[ ] Tips")) << t.capture();
+    click(t, TIPS_COL, TIPS_ROW);
+    ASSERT_TRUE(t.wait_for("[X] Tips")) << t.capture();
+
+    // The list by keys: Alt+F takes it, End shows the last fruit.
+    t.send("M-f");
+    t.send("End");
+    ASSERT_TRUE(t.wait_for("Strawberry")) << t.capture();
+    t.send("Home");
+    ASSERT_TRUE(t.wait_for("Apple")) << t.capture();
+    t.send("Down");
+    t.send("Down");
+
+    // The list by the mouse: press on its first row and hold below it; the
+    // list scrolls on by itself while the button is held.
+    t.send_bytes(press_at(LIST_COL, LIST_FIRST_ROW));
+    pause_ms(100);
+    t.send_bytes(drag_to(LIST_COL, LIST_LAST_ROW + 3));
+    ASSERT_TRUE(t.wait_for("Lemon", 5000)) << t.capture();  // item 17: scrolled by six
+    t.send_bytes(release_at(LIST_COL, LIST_LAST_ROW + 3));
+    pause_ms(300);
+    std::string shown = t.capture();
+    EXPECT_EQ(shown.find("Apple"), std::string::npos) << "the list scrolled: " << shown;
+
+    // The progress bar: Advance twice by mouse, once by its hot key.
+    click(t, ADVANCE_COL, ADVANCE_ROW);
+    click(t, ADVANCE_COL, ADVANCE_ROW);
+    t.send("M-d");
+    ASSERT_TRUE(t.wait_for("30%")) << t.capture();
+
+    click(t, OK_COL, OK_ROW);
+    ASSERT_TRUE(t.wait_for("status=0")) << t.capture();
+    std::string out = t.capture();
+    EXPECT_NE(out.find("before"), std::string::npos) << "the user's screen is back: " << out;
+    EXPECT_EQ(out.find("Qz library gallery"), std::string::npos) << out;
+    EXPECT_NE(out.find("result: OK"), std::string::npos) << out;
+    EXPECT_NE(out.find("name: Adax"), std::string::npos) << out;
+    EXPECT_NE(out.find("password: 4 characters"), std::string::npos) << out;
+    EXPECT_NE(out.find("sound: on"), std::string::npos) << out;
+    EXPECT_NE(out.find("tips: on"), std::string::npos) << out;
+    EXPECT_NE(out.find("autosave: off"), std::string::npos) << out;
+    EXPECT_NE(out.find("level: Easy"), std::string::npos) << out;
+    EXPECT_NE(out.find("progress: 30%"), std::string::npos) << out;
+    size_t f = out.find("fruit: ");
+    ASSERT_NE(f, std::string::npos) << out;
+    std::string fruit = out.substr(f + 7, out.find('\n', f) - f - 7);
+    EXPECT_NE(fruit, "Apple");
+    EXPECT_NE(fruit, "Banana");
+    EXPECT_NE(fruit, "Avocado") << "the held mouse moved the current item on";
+}
+
+TEST(GalleryTmux, EscapeCancels) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession t(command);
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t.wait_for("Qz library gallery")) << t.capture();
+    t.send_literal("Bob");
+    t.send("Escape");
+    ASSERT_TRUE(t.wait_for("status=0")) << t.capture();
+    std::string out = t.capture();
+    EXPECT_NE(out.find("result: Cancel"), std::string::npos) << out;
+    EXPECT_NE(out.find("name: Bob"), std::string::npos) << out;
+}
+
+TEST(GalleryTmux, NoTerminal) {
+    // Started with its input from a pipe: one line on standard error, status 1.
+    std::string cmd = "echo | " QZ_BINARY_DIR "/gallery > /dev/null 2> /tmp/qz_gallery_err.$$; echo \"status=$?\"; "
+                      "wc -l < /tmp/qz_gallery_err.$$; rm -f /tmp/qz_gallery_err.$$";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[256];
+    std::string out;
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+    EXPECT_NE(out.find("status=1"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n1\n"), std::string::npos) << "one line: " << out;
+}
+
+}  // namespace
