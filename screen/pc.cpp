@@ -81,6 +81,14 @@ int64_t tick_time(uint32_t tick) {
     return pc.clockorigin + static_cast<int64_t>(tick - pc.tickorigin) * PC_TICK_MS;
 }
 
+// The origin is put back to the last tick boundary before power-on, so the
+// count steps when the time of day crosses a multiple of 55 ms, as on the PC.
+void set_clock_origin(Device* device) {
+    int64_t tod = std::max<int64_t>(device->time_of_day_ms(), 0);
+    pc.clockorigin = device->clock_ms() - tod % PC_TICK_MS;
+    pc.tickorigin = static_cast<uint32_t>(tod / PC_TICK_MS);
+}
+
 void blank(uint8_t* mem, int cells, uint8_t attr) {
     for (int i = 0; i < cells; ++i) {
         mem[2 * i] = ' ';
@@ -111,9 +119,7 @@ void pc_reset(bool mono) {
     pc.mousex = 320;
     pc.mousey = 96;
     if (device) {
-        pc.clockorigin = device->clock_ms();
-        int64_t tod = device->time_of_day_ms();
-        pc.tickorigin = static_cast<uint32_t>(std::max<int64_t>(tod, 0) / PC_TICK_MS);
+        set_clock_origin(device);
         pc.mousedriver = device->mouse_available();
     }
     bios_ticks();
@@ -124,8 +130,7 @@ void pc_attach(Device* device) {
     pc.entered = false;
     pc.device = device;
     if (device) {
-        pc.clockorigin = device->clock_ms();
-        pc.tickorigin = static_cast<uint32_t>(std::max<int64_t>(device->time_of_day_ms(), 0) / PC_TICK_MS);
+        set_clock_origin(device);
         pc.mousedriver = device->mouse_available();
     }
 }

@@ -22,7 +22,7 @@ TEST(PcClock, TicksStepEvery55msFromTimeOfDay) {
     struct Case {
         int64_t at;
         uint32_t ticks;
-    } cases[] = {{0, 1000}, {24, 1000}, {25, 1001}, {54, 1001}, {80, 1002}, {55 * 100 - 30, 1099}, {55 * 100 - 5, 1100}};
+    } cases[] = {{0, 1000}, {24, 1000}, {25, 1001}, {54, 1001}, {80, 1002}, {55 * 100 - 31, 1099}, {55 * 100 - 30, 1100}, {55 * 100 - 5, 1100}};
     for (const Case& c : cases) {
         m.dev.clock = c.at;
         EXPECT_EQ(bios_ticks(), c.ticks) << "at " << c.at;
