@@ -21,8 +21,18 @@ constexpr int64_t FOREVER_MS = 3600 * 1000;
 
 bool is_mono() { return bda_word(BDA_CRTC) == CRTC_MONO; }
 
-int screen_rows() { return bda_byte(BDA_ROWS) + 1; }
-int screen_cols() { return bda_word(BDA_COLUMNS); }
+int screen_cols() { return std::max<int>(bda_word(BDA_COLUMNS), 1); }
+
+// Cells of video memory from the start of a page to the end of its segment.
+int cells_from(const uint8_t* page) {
+    const uint8_t* end = bda_word(BDA_CRTC) == CRTC_MONO ? pc.monomem.data() + pc.monomem.size()
+                                                         : pc.colourmem.data() + pc.colourmem.size();
+    return static_cast<int>(end - page) / 2;
+}
+
+// Rows as the BIOS data says, but never more than the memory behind the page
+// holds: a wrong row count must not make the BIOS write past video memory.
+int screen_rows();
 
 // First cell of the active page.
 uint8_t* active_page() {
@@ -34,6 +44,11 @@ uint8_t* page_memory(uint8_t page) {
     if (is_mono()) return page == 0 ? pc.monomem.data() : nullptr;
     if (page >= PC_PAGES) return nullptr;
     return pc.colourmem.data() + page * PC_PAGESIZE;
+}
+
+int screen_rows() {
+    int rows = bda_byte(BDA_ROWS) + 1;
+    return std::min(rows, cells_from(active_page()) / screen_cols());
 }
 
 int keys_waiting() { return (pc.keytail - pc.keyhead + PC_KEYBUF) % PC_KEYBUF; }
@@ -230,7 +245,7 @@ void bios_write_at_cursor(uint8_t page, uint8_t ch, uint8_t attr, uint16_t count
     if (!mem) return;
     uint8_t row, col;
     bios_get_cursor(page, &row, &col);
-    int cells = screen_rows() * screen_cols();
+    int cells = std::min(screen_rows() * screen_cols(), cells_from(mem));
     for (int i = row * screen_cols() + col; count > 0 && i < cells; ++i, --count) {
         mem[2 * i] = ch;
         mem[2 * i + 1] = attr;

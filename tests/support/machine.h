@@ -2,6 +2,7 @@
 #pragma once
 #include "screen/memory_device.h"
 #include "screen/pc.h"
+#include "screen/video.h"
 #include "ui/window.h"
 
 struct TestMachine {
@@ -9,6 +10,7 @@ struct TestMachine {
     explicit TestMachine(bool mono = false, int64_t timeofday = 0) : dev(timeofday) {
         pc_attach(&dev);
         pc_reset(mono);
+        video_reset();
         focus_cache = nullptr;
         capture = nullptr;
         timer_last = 0;
