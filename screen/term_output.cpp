@@ -143,7 +143,7 @@ void term_output_encode(TermOutput& t, const ScreenImage& image, std::string& ou
     } else {
         move_to(t, image.currow, image.curcol, out);
         if (t.cursor != look) {
-            out += look == TERM_CURSOR_BLOCK ? SEQ_SHAPE_BLOCK : SEQ_SHAPE_UNDERLINE;
+            if (t.shapes) out += look == TERM_CURSOR_BLOCK ? SEQ_SHAPE_BLOCK : SEQ_SHAPE_UNDERLINE;
             out += SEQ_CURSOR_SHOW;
         }
     }

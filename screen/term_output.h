@@ -24,6 +24,7 @@ struct TermOutput {
     int attr = -1;               // attribute of the last SGR sent, -1 unknown
     int row = -1, col = -1;      // terminal cursor position, -1 unknown
     int8_t cursor = TERM_CURSOR_UNKNOWN;  // cursor look last sent
+    bool shapes = true;          // the terminal takes DECSCUSR (the Linux console may print it)
 };
 
 // Forgets what the terminal shows: the next encode repaints in full.

@@ -68,6 +68,7 @@ struct TerminalDevice : Device {
         const char* term = std::getenv("TERM");
         linuxconsole = term && std::strncmp(term, "linux", 5) == 0;
         dec.linuxkeys = linuxconsole;
+        enc.shapes = !linuxconsole;
     }
     ~TerminalDevice() override { leave(); }
 
