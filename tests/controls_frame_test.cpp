@@ -26,11 +26,11 @@ TEST_F(FrameTest, ShadowOfATenByFortyWindow) {
     // Block frame on rows 8-16, columns 21-58, with its fixed shading.
     EXPECT_EQ(cell(8, 21), (Cell{0xDB, 0x0F}));
     EXPECT_EQ(cell(8, 40), (Cell{0xDF, 0x7F}));
-    EXPECT_EQ(cell(8, 58), (Cell{0xDB, 0x78}));
+    EXPECT_EQ(cell(8, 58), (Cell{0xDC, 0x78}));
     EXPECT_EQ(cell(12, 58), (Cell{0xDB, 0x08}));
     EXPECT_EQ(cell(16, 58), (Cell{0xDB, 0x08}));
     EXPECT_EQ(cell(16, 40), (Cell{0xDC, 0x78}));
-    EXPECT_EQ(cell(16, 21), (Cell{0xDB, 0x7F}));
+    EXPECT_EQ(cell(16, 21), (Cell{0xDF, 0x7F}));
     EXPECT_EQ(cell(12, 21), (Cell{0xDB, 0x0F}));
     EXPECT_EQ(cell(12, 40), (Cell{' ', 0x70}));
     // The shadow darkens row 17 from column 23 to 60 and columns 59-60 of
@@ -176,7 +176,9 @@ TEST_F(FrameTest, TabWithNowhereToGoComesBackToTheFocus) {
         SCOPED_TRACE(key);
         button_msgs.clear();
         press(key);
-        EXPECT_EQ(button_msgs, (std::vector<int16_t>{MSG_KILLFOCUS, MSG_SETFOCUS, MSG_PAINT, MSG_PAINT}));
+        // The key passes through the button on its way up to the dialog.
+        EXPECT_EQ(button_msgs,
+                  (std::vector<int16_t>{MSG_KEY, MSG_KILLFOCUS, MSG_SETFOCUS, MSG_PAINT, MSG_PAINT}));
         EXPECT_EQ(get_focus(), ok);
         EXPECT_TRUE(ok->state & STATE_DEFAULT);
     }

@@ -87,8 +87,8 @@ TEST_F(MsgBoxTest, QuitBoxLayout) {
 
     // Block frame on rows 8-16, columns 21-58.
     EXPECT_EQ(shown_cell(8, 21), (Cell{0xDB, 0x0F}));
-    EXPECT_EQ(shown_cell(8, 58), (Cell{0xDB, 0x78}));
-    EXPECT_EQ(shown_cell(16, 21), (Cell{0xDB, 0x7F}));
+    EXPECT_EQ(shown_cell(8, 58), (Cell{0xDC, 0x78}));
+    EXPECT_EQ(shown_cell(16, 21), (Cell{0xDF, 0x7F}));
     EXPECT_EQ(shown_cell(16, 58), (Cell{0xDB, 0x08}));
     for (int col = 22; col <= 57; ++col) {
         EXPECT_EQ(shown_cell(8, col), (Cell{0xDF, 0x7F})) << col;

@@ -19,6 +19,16 @@ std::vector<std::string> lines(const std::string& s) {
     return out;
 }
 
+// The screen column at which text starts in a captured line (UTF-8).
+size_t column_of(const std::string& line, const std::string& text) {
+    size_t at = line.find(text);
+    if (at == std::string::npos) return at;
+    size_t col = 0;
+    for (size_t i = 0; i < at; ++i)
+        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++col;
+    return col;
+}
+
 struct Answer {
     const char* name;
     std::vector<std::string> bytes;  // sent to the pane once the box shows
@@ -26,10 +36,11 @@ struct Answer {
     const char* printed;             // the id the demo prints
 };
 
-// The user's screen: coloured lines, then the demo once a line is typed.
+// The user's screen: coloured lines and a prompt; the demo starts once a
+// line is typed, on the row below the prompt.
 const char* const command =
     "printf '\\033[1;33;44mYellow on blue\\033[0m plain \\033[7mreverse\\033[0m\\n"
-    "\\033[32mgreen line two\\033[0m\\nready\\n'; read line; " QZ_BINARY_DIR "/msgbox_demo";
+    "\\033[32mgreen line two\\033[0m\\nready'; read line; " QZ_BINARY_DIR "/msgbox_demo";
 
 TEST(ControlsTmux, QuitBoxAnsweredByKeyAndByMouse) {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
@@ -52,9 +63,9 @@ TEST(ControlsTmux, QuitBoxAnsweredByKeyAndByMouse) {
         ASSERT_GE(box.size(), 16u);
         // Title, message and buttons where the layout puts them.
         EXPECT_NE(box[9].find("Quit"), std::string::npos) << box[9];
-        EXPECT_EQ(box[11].find("Are you sure"), 25u) << box[11];
-        EXPECT_NE(box[14].find("Yes"), std::string::npos) << box[14];
-        EXPECT_NE(box[14].find("No"), std::string::npos) << box[14];
+        EXPECT_EQ(column_of(box[11], "Are you sure"), 25u) << box[11];
+        EXPECT_EQ(column_of(box[14], "Yes"), 32u) << box[14];
+        EXPECT_EQ(column_of(box[14], "No"), 45u) << box[14];
         // Esc has no Cancel button to click: the box stays.
         t.send("Escape");
         EXPECT_EQ(t.wait_exit(300), -1);
@@ -73,7 +84,9 @@ TEST(ControlsTmux, QuitBoxAnsweredByKeyAndByMouse) {
         ASSERT_LT(idrow, plain.size());
         EXPECT_EQ(plain[idrow], a.printed);
         for (size_t row = 0; row < before.size() && row < after.size(); ++row)
-            if (row != idrow) EXPECT_EQ(after[row], before[row]) << "row " << row;
+            if (row != idrow) {
+                EXPECT_EQ(after[row], before[row]) << "row " << row;
+            }
     }
 }
 
