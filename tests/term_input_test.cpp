@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/cp437.h"
 #include "screen/pc.h"
 #include "screen/term_input.h"
 
@@ -284,6 +285,20 @@ TEST(TermInput, Utf8MapsToCodePage437) {
         {"\xc0\x80", "", "overlong encoding"},
         {"\xc3\xa9" "a", "0082 1E61", "then ASCII"},
     });
+}
+
+TEST(TermInput, EveryGlyphTypesItsOwnCode) {
+    // What is shown can be typed back (a paste of the screen, a compose key).
+    for (int code = 0x01; code < 0x100; ++code) {
+        if (code >= 0x20 && code < 0x7F) continue;  // ASCII has its keys
+        EXPECT_EQ(cp437_from_unicode(cp437_glyph(static_cast<uint8_t>(code))), code) << "code " << code;
+    }
+    EXPECT_EQ(cp437_from_unicode(U' '), 0x20) << "the blank is the space, not 0x00";
+    EXPECT_EQ(cp437_from_unicode(0x25B6), 0x10) << "alternate: black right-pointing triangle";
+    EXPECT_EQ(cp437_from_unicode(0x03B2), 0xE1) << "alternate: beta";
+    EXPECT_EQ(cp437_from_unicode(0x2126), 0xEA) << "alternate: ohm sign";
+    EXPECT_EQ(cp437_from_unicode(0x20AC), -1) << "euro sign";
+    EXPECT_EQ(cp437_from_unicode(0x0A), -1) << "controls have no code";
 }
 
 TEST(TermInput, GarbageNeverHangsOrTypesEscapes) {

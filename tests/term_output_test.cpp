@@ -56,6 +56,29 @@ Page test_pattern(bool blink) {
     return p;
 }
 
+// The glyphs as they look, row = high nibble, column = low nibble; 0x00,
+// 0x20 and 0xFF (no-break space) all show blank here.
+const char* const GLYPH_ROWS[16] = {
+    " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", "►◄↕‼¶§▬↨↑↓→←∟↔▲▼", " !\"#$%&'()*+,-./", "0123456789:;<=>?",
+    "@ABCDEFGHIJKLMNO", "PQRSTUVWXYZ[\\]^_", "`abcdefghijklmno", "pqrstuvwxyz{|}~⌂",
+    "ÇüéâäàåçêëèïîìÄÅ", "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ", "áíóúñÑªº¿⌐¬½¼¡«»", "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧", "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀", "αßΓπΣσµτΦΘΩδ∞φε∩", "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ ",
+};
+
+TEST(TermOutput, CodePage437Glyphs) {
+    for (int hi = 0; hi < 16; ++hi) {
+        std::string row;
+        for (int lo = 0; lo < 16; ++lo) {
+            uint8_t code = static_cast<uint8_t>(hi << 4 | lo);
+            char buf[3];
+            size_t n = cp437_utf8(code, buf);
+            row += code == 0xFF ? std::string(" ") : std::string(buf, n);
+        }
+        EXPECT_EQ(row, GLYPH_ROWS[hi]) << "row " << hi;
+    }
+    EXPECT_EQ(uint32_t(cp437_glyph(0xFF)), 0xA0u) << "no-break space, a printable blank";
+}
+
 TEST(TermOutput, SgrPerAttribute) {
     struct Case {
         uint8_t attr;
