@@ -209,24 +209,35 @@ TEST(GameRun, LevelStepKeys) {
 }
 
 TEST(GameRun, TheHundredthPieceRaisesTheLevel) {
+    // The left player drops every piece (its well kept empty, so none stacks
+    // up); the right player just lets its pieces fall.
     GameScript s;
-    s.keys_at(T0 + 55, {keys::X, keys::COMMA});
-    s.at(T0 + 2000, [&] {
-        EXPECT_EQ(players[1].countdown, 99) << "one piece finished";
-        EXPECT_EQ(players[1].level, 1);
-        EXPECT_EQ(players[0].countdown, 99);
-        players[0].countdown = 1;
-        s.m.dev.key(keys::X);
-    });
-    s.at(T0 + 4000, [&] {
-        EXPECT_EQ(players[0].level, 2);
-        EXPECT_EQ(players[0].countdown, 100);
-        EXPECT_EQ(players[0].interval, 311);
-        EXPECT_EQ(s.text(4, 30, 2), "2 ");
-        EXPECT_EQ(players[1].level, 1);
-        EXPECT_EQ(players[1].countdown, 99);
-    });
-    s.quit_at(T0 + 4000);
+    int finished = 0, levelat = -1;
+    int16_t lastcount = 100;
+    s.every = [&] {
+        if (s.now() <= T0 || levelat >= 0) return;
+        PlayerState& p = players[0];
+        keep_alive(p);
+        keep_alive(players[1]);
+        if (p.countdown != lastcount) {
+            ++finished;
+            lastcount = p.countdown;
+        }
+        if (p.level == 2) {
+            levelat = finished;
+            EXPECT_EQ(p.countdown, 100);
+            EXPECT_EQ(p.interval, 311);
+            EXPECT_EQ(s.text(4, 30, 2), "2 ");
+            EXPECT_EQ(players[1].level, 1);
+            EXPECT_LT(players[1].countdown, 100);
+            EXPECT_GT(players[1].countdown, 80);
+        }
+        if (p.interval != 10 && s.m.dev.script_empty()) s.m.dev.key(keys::X);
+    };
+    s.when([&] { return levelat >= 0; }, [&] { EXPECT_EQ(levelat, 100) << "pieces finished at level 1"; },
+           200 * 1000);
+    s.quit_at(0);
+    s.runlimit_ms = 300 * 1000;
     EXPECT_EQ(s.run(), 0);
 }
 

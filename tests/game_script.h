@@ -65,9 +65,10 @@ struct GameScript {
         int64_t at;
         std::function<bool()> cond;  // also waits for this, when given
         std::function<void()> fn;
-        int64_t since = -1;          // when the step began to wait for cond
+        int64_t within = 0;          // how long it may wait for cond
+        int64_t since = -1;          // when it began to wait
     };
-    static constexpr int64_t WAIT_LIMIT_MS = 5000;  // a cond that never holds fails then
+    int64_t runlimit_ms = 120 * 1000;  // the run may last this long after the last timed step
     std::vector<Step> steps;
     size_t nextstep = 0;
     std::function<void()> every;  // at every wait, before the steps
@@ -82,12 +83,14 @@ struct GameScript {
     // Adds a step; steps keep the order in which they were added.
     void at(int64_t t, std::function<void()> fn) { steps.push_back({t, nullptr, std::move(fn)}); }
     // Runs at the first wait, after the steps before it, at which cond holds
-    // (or, failing the test, once it has waited WAIT_LIMIT_MS for it).
-    void when(std::function<bool()> cond, std::function<void()> fn) {
-        steps.push_back({0, cond, [cond, fn] {
+    // (or, failing the test, once it has waited `within` ms for it).
+    void when(std::function<bool()> cond, std::function<void()> fn, int64_t within = 5000) {
+        steps.push_back({0, cond,
+                         [cond, fn] {
                              EXPECT_TRUE(cond()) << "waited too long";
                              fn();
-                         }});
+                         },
+                         within});
     }
     // The first wait at which the screen no longer shows a text (a box that
     // was answered has gone).
@@ -106,7 +109,7 @@ struct GameScript {
             Step& st = steps[nextstep];
             if (st.cond) {
                 if (st.since < 0) st.since = m.dev.clock;
-                if (!st.cond() && m.dev.clock - st.since < WAIT_LIMIT_MS) break;
+                if (!st.cond() && m.dev.clock - st.since < st.within) break;
             }
             auto fn = steps[nextstep++].fn;
             fn();
@@ -118,7 +121,7 @@ struct GameScript {
     int run(std::vector<std::string> args = {}) {
         int64_t last = 0;
         for (const Step& st : steps) last = std::max(last, st.at);
-        m.dev.idle_limit_ms = last + 120 * 1000;
+        m.dev.idle_limit_ms = last + runlimit_ms;
         option_index = 1;
         option_next = nullptr;
         option_arg = nullptr;
