@@ -221,6 +221,34 @@ TEST(TermSignals, EveryEndRestoresTheTerminal) {
     }
 }
 
+TEST(TermDevice, OpensOnlyOnATerminalAndTouchesNothingUntilEntered) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    int master, slave;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    std::string why;
+    EXPECT_EQ(open_terminal_device_on(fds[0], slave, &why), nullptr);
+    EXPECT_EQ(why, "standard input is not a terminal");
+    EXPECT_EQ(open_terminal_device_on(slave, fds[1], &why), nullptr);
+    EXPECT_EQ(why, "standard output is not a terminal");
+
+    termios before, after;
+    tcgetattr(slave, &before);
+    std::unique_ptr<Device> dev(open_terminal_device_on(slave, slave, &why));
+    ASSERT_NE(dev, nullptr);
+    InputItem items[4];
+    EXPECT_EQ(dev->take_input(items, 4, 0), 0u);
+    dev.reset();
+    tcgetattr(slave, &after);
+    EXPECT_TRUE(same_modes(before, after)) << "modes untouched";
+    pollfd p{master, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 0), 0) << "nothing written";
+    close(master);
+    close(slave);
+    close(fds[0]);
+    close(fds[1]);
+}
+
 TEST(TermSignals, TerminalClosingEndsTheProgramQuickly) {
     Pty t;
     ASSERT_GT(t.pid, 0);
