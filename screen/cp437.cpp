@@ -1,4 +1,5 @@
-// Code page 437 tables. The grid is the one in the terminal reference; the
+// Code page 437 tables. Codes 80h-FFh match the usual CP437 conversion (as in
+// glibc iconv); 01h-1Fh and 7Fh are the classic display symbols. The
 // alternates are glyphs other fonts and keyboards use for the same codes.
 #include "screen/cp437.h"
 
