@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <sanitizer/asan_interface.h>
+
 inline std::string& finding_context() {
     static std::string context;
     return context;
@@ -21,6 +23,23 @@ inline std::string& finding_context() {
     va_end(args);
     if (!finding_context().empty()) std::fprintf(stderr, "INPUT: %s\n", finding_context().c_str());
     std::abort();
+}
+
+// AddressSanitizer reports say the input too. With QZ_FUZZ_TRACE set, every
+// description is printed as it is made (for undefined-behaviour reports,
+// which have no such hook).
+inline void print_finding_context(const char*) {
+    if (!finding_context().empty()) std::fprintf(stderr, "INPUT: %s\n", finding_context().c_str());
+}
+
+inline void context_ready() {
+    static const bool trace = std::getenv("QZ_FUZZ_TRACE") != nullptr;
+    if (trace) print_finding_context(nullptr);
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    __asan_set_error_report_callback(print_finding_context);
+    return 0;
 }
 
 #define FUZZ_CHECK(cond, ...)              \
