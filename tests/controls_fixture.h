@@ -11,6 +11,7 @@
 
 #include "screen/video.h"
 #include "tests/support/machine.h"
+#include "ui/check.h"
 #include "ui/controls/controls.h"
 #include "ui/window.h"
 
@@ -78,6 +79,7 @@ struct ControlsTest : ::testing::Test {
                 Event e;
                 take_event(&e);
                 dispatch_event(&e);
+                if (const char* broken = ui_check_invariants()) ADD_FAILURE() << broken;
                 if (e.msg == MSG_CLOSE) closed = e.wparam;
                 continue;
             }
