@@ -114,6 +114,7 @@ void say(const char* s) {
 struct Pty {
     int master = -1;
     pid_t pid = -1;
+    pid_t group = -1;  // the program's process group, once started
     std::string out;
 
     Pty() {
@@ -125,7 +126,7 @@ struct Pty {
     }
     ~Pty() {
         if (pid > 0) {
-            kill(-program_group(), SIGKILL);
+            if (group > 1) kill(-group, SIGKILL);
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
@@ -156,7 +157,8 @@ struct Pty {
     // Waits until the program runs in its own group and has shown its page.
     pid_t start() {
         if (!wait_for("BOTTOM")) return -1;
-        return program_group();
+        group = program_group();
+        return group;
     }
 
     // The shell's exit status, or -1 if it did not end within ms.
