@@ -345,3 +345,38 @@ TEST(ButtonDefs, StandardTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a monochrome adapter every window has style 2: the box is a single
+// frame over its whole rectangle with no shadow, its hot keys are Alt+letter
+// and its message is wrapped from the left.
+TEST(MonoMsgBox, QuitBoxOnAMonochromeAdapter) {
+    TestMachine m(true);
+    ASSERT_EQ(ui_start(UI_BACKGROUND), 0);
+    ASSERT_TRUE(ui.mono);
+    std::vector<uint8_t> shown;
+    m.dev.on_idle = [&](MemoryDevice& d) {
+        if (!shown.empty()) return;
+        shown = ControlsTest::snapshot();
+        d.key(KEY_N);       // a plain letter is no hot key here
+        d.key(KEY_ALT_N);
+    };
+    EXPECT_EQ(message_box("Quit", "Are you sure you want to quit?", button_def(ID_YES), button_def(ID_NO), nullptr,
+                          0, 0),
+              ID_NO);
+    m.dev.on_idle = nullptr;
+    ASSERT_FALSE(shown.empty());
+    auto at = [&](int row, int col) { return Cell{shown[2 * (row * 80 + col)], shown[2 * (row * 80 + col) + 1]}; };
+    EXPECT_EQ(at(8, 21), (Cell{0xDA, 0x70}));
+    EXPECT_EQ(at(8, 60), (Cell{0xBF, 0x70}));
+    EXPECT_EQ(at(17, 21), (Cell{0xC0, 0x70}));
+    EXPECT_EQ(at(17, 60), (Cell{0xD9, 0x70}));
+    EXPECT_EQ(at(12, 60), (Cell{0xB3, 0x70}));
+    std::string message;
+    for (int col = 23; col < 53; ++col) message += static_cast<char>(at(11, col).ch);
+    EXPECT_EQ(message, "Are you sure you want to quit?");
+    ui_stop();
+}
+
+}  // namespace
