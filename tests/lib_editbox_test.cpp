@@ -19,15 +19,24 @@ constexpr uint8_t S = 0x0F;   // selection colour
 
 struct EditTest : LibTest {
     Window* top = nullptr;
+    // Closes the dialog (freeing its saved screen) before the window system stops.
+    void close() {
+        if (top) close_window(top);
+        top = nullptr;
+    }
+    void TearDown() override {
+        close();
+        LibTest::TearDown();
+    }
     Window* field = nullptr;
     WindowTemplate t[4] = {};
 
     // A dialog at (5, 10) with the field at (2, 5), ten cells wide, and a
-    // button after it to take the focus away.
+    // second field after it to take the focus away.
     void open(const char* initial, int16_t size, uint16_t style = 0) {
         t[0] = {5, 10, 10, 50, "", -1, CLASS_WINDOW, 100, -1, FRAME_SINGLE, 0, 0, 0, nullptr};
         t[1] = {2, 5, 1, 10, initial, size, CLASS_EDITBOX, FIELD_ID, -1, style, FLAG_CHILD, 0, 0, nullptr};
-        t[2] = {5, 5, 3, 10, "Go", -1, CLASS_BUTTON, 30, -1, 0, FLAG_CHILD, 0, 0, nullptr};
+        t[2] = {5, 5, 1, 10, "next", -1, CLASS_EDITBOX, 30, -1, 0, FLAG_CHILD, 0, 0, nullptr};
         t[3] = {};
         top = create_from_template(t);
         ASSERT_NE(top, nullptr);
@@ -112,7 +121,7 @@ TEST_F(EditTest, Keys) {
         EXPECT_EQ(state().selstart, c.selstart);
         EXPECT_EQ(out.find('\a') != std::string::npos, c.beeped) << "output: " << out.size() << " bytes";
         EXPECT_EQ(result, c.lastresult);
-        close_window(top);
+        close();
     }
 }
 
@@ -128,7 +137,16 @@ TEST_F(EditTest, KeysThroughTheDialog) {
     press(K_TAB);
     EXPECT_FALSE(field->state & STATE_FOCUS);
     EXPECT_EQ(state().selstart, -1);
-    EXPECT_EQ(cursor().row, 25) << "the caret is hidden when the field loses the focus";
+    // The caret went to the next field, at the end of its text, and
+    // repainting the field that lost the focus leaves it there.
+    EXPECT_EQ(cursor().row, ROW + 3);
+    EXPECT_EQ(cursor().col, LEFT + 4);
+    send_message(field, MSG_PAINT, 0, 0, nullptr);
+    EXPECT_EQ(cursor().row, ROW + 3);
+    // A field that loses the focus to no other field hides the caret.
+    Window* next = find_window_by_id(top, 30);
+    send_message(next, MSG_KILLFOCUS, 0, 0, nullptr);
+    EXPECT_EQ(cursor().row, 25);
     for (int c = LEFT; c < LEFT + 3; ++c) EXPECT_EQ(attr(ROW, c), A);
 }
 
@@ -211,7 +229,7 @@ TEST_F(EditMouseTest, DragLeftEqualsDragRight) {
         press(K_DELETE);
         EXPECT_EQ(value(), "abgh");
         EXPECT_EQ(state().cursor, 2);
-        close_window(top);
+        close();
     }
 }
 

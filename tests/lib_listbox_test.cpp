@@ -26,6 +26,15 @@ std::vector<std::string> numbered(int n) {
 
 struct ListTest : LibTest {
     Window* top = nullptr;
+    // Closes the dialog (freeing its saved screen) before the window system stops.
+    void close() {
+        if (top) close_window(top);
+        top = nullptr;
+    }
+    void TearDown() override {
+        close();
+        LibTest::TearDown();
+    }
     Window* list = nullptr;
     std::vector<std::string> texts;
 
@@ -127,7 +136,7 @@ TEST_F(ListTest, Navigation) {
         EXPECT_EQ(state().top, c.top);
         EXPECT_EQ(text(TOP, LEFT, WIDTH), ("item " + std::to_string(c.top)).append(WIDTH - 5 -
                                                std::to_string(c.top).size(), ' '));
-        close_window(top);
+        close();
     }
 }
 
@@ -167,7 +176,7 @@ TEST_F(ListTest, ControlKeysGoToTheDialogAlsoWhenEmpty) {
         for (uint16_t k : {K_TAB, K_ENTER, K_ESC}) EXPECT_EQ(listbox_key(list, r, k, 0), 0) << std::hex << k;
         EXPECT_EQ(listbox_key(list, r, K_DOWN, 0), 1);
         EXPECT_EQ(listbox_key(list, r, key_of('i'), 0), 1);
-        close_window(top);
+        close();
     }
 }
 
@@ -247,6 +256,15 @@ TEST_F(ListTest, Borders) {
 // A list box inside a one-column CLASS_SCROLLBAR control of the dialog.
 struct CoupledTest : LibTest {
     Window* top = nullptr;
+    // Closes the dialog (freeing its saved screen) before the window system stops.
+    void close() {
+        if (top) close_window(top);
+        top = nullptr;
+    }
+    void TearDown() override {
+        close();
+        LibTest::TearDown();
+    }
     Window* bar = nullptr;
     Window* list = nullptr;
     std::vector<std::string> texts;

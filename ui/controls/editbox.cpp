@@ -313,7 +313,10 @@ int16_t editbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, 
         set_edit_state(w, fresh_state(w));
         return 1;
     }
-    if (msg != MSG_DESTROY) sync_state(w);
+    // The parent may be gone already when the list is destroyed front to
+    // back: nothing that reads it (the screen rectangle) runs on MSG_DESTROY.
+    if (msg == MSG_DESTROY) return 1;
+    sync_state(w);
     Rect r = get_screen_rect(w);
     EditState e = get_edit_state(w);
     switch (msg) {

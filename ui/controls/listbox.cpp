@@ -269,6 +269,12 @@ int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam) {
 }
 
 int16_t listbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    // The parent may be gone already when the list is destroyed front to
+    // back: nothing that reads it runs on MSG_DESTROY.
+    if (msg == MSG_DESTROY) {
+        listbox_free(w);
+        return 1;
+    }
     Rect r = get_screen_rect(w);
     bool child = (w->flags & FLAG_CHILD) != 0;
     switch (msg) {
@@ -305,9 +311,6 @@ int16_t listbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, 
         listbox_paint(w, r, s, s, 1);
         return 1;
     }
-    case MSG_DESTROY:
-        listbox_free(w);
-        return 1;
     default:
         break;
     }
