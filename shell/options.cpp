@@ -56,7 +56,10 @@ int get_option(int argc, char** argv) {
     if (spot[1] == ':') {
         ++option_index;
         if (*option_next == '\0') {
-            if (option_index >= argc) return '?';
+            if (option_index >= argc) {
+                option_arg = nullptr;  // not a stale one from an earlier letter
+                return '?';
+            }
             option_arg = argv[option_index];
             ++option_index;
         } else {

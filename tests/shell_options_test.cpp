@@ -68,6 +68,8 @@ TEST(OptionScanner, Table) {
         {"Ao:", {"-ofile", "-A"}, "oA.", 3, {"file"}},
         {"Ao:", {"-Ao", "file", "-A"}, "AoA.", 4, {"file"}},
         {"Ao:", {"-o"}, "?", 2, {}},
+        {"Ao:", {"-ofile", "-o"}, "o?", 3, {"file"}},  // no stale argument with the '?'
+
     };
     for (const Case& c : cases) {
         std::string shown = std::string("letters \"") + c.letters + "\" args";
