@@ -11,6 +11,7 @@
 #include "screen/pc.h"
 #include "screen/video.h"
 #include "tests/support/machine.h"
+#include "ui/check.h"
 #include "ui/controls/controls.h"
 #include "ui/window.h"
 
@@ -74,10 +75,13 @@ struct LibTest : ::testing::Test {
         return out;
     }
 
+    // Dispatches the oldest event and checks the window system's invariants.
     static void dispatch_one() {
         Event e;
         take_event(&e);
         dispatch_event(&e);
+        const char* broken = ui_check_invariants();
+        EXPECT_EQ(broken, nullptr) << "after message " << e.msg << ": " << broken;
     }
     // Runs the event loop until nothing is scripted and nothing is queued
     // (not for use while a window holds the capture: its timer never stops).
