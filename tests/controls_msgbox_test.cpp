@@ -275,6 +275,15 @@ TEST_F(MsgBoxTest, ThirdButtonWithoutASecondIsShownInItsPlace) {
     EXPECT_TRUE(buttonstate[1] & STATE_DEFAULT);
 }
 
+TEST_F(MsgBoxTest, WithoutButtonsNothingIsShown) {
+    std::vector<uint8_t> screen = snapshot();
+    EXPECT_EQ(message_box("T", "x", nullptr, nullptr, nullptr, 0, 0), ID_CANCEL);
+    EXPECT_EQ(snapshot(), screen);
+    EXPECT_EQ(ui.window_list->next, nullptr);
+    // A missing first definition is filled by the next one given.
+    EXPECT_EQ(run("T", "x", nullptr, button_def(ID_NO), nullptr, 1, {key(KEY_ENTER)}), ID_NO);
+}
+
 struct OversizeCase {
     const char* name;
     std::string msg;

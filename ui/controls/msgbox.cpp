@@ -51,6 +51,8 @@ const ButtonDef* button_def(int16_t id) {
 int16_t message_box(const char* title, const char* text, const ButtonDef* first, const ButtonDef* second,
                     const ButtonDef* third, int16_t defindex, int32_t timeout) {
     if (defindex >= 3) defindex = 0;
+    if (!title) title = "";
+    if (!text) text = "";
 
     int lines = 1, longest = 0, run = 0;
     for (const char* p = text; *p; ++p) {
@@ -76,6 +78,8 @@ int16_t message_box(const char* title, const char* text, const ButtonDef* first,
         bw = std::max(bw, static_cast<int>(text_width(given[i]->label)));
         ++k;
     }
+    // A box without a button could never be closed.
+    if (k == 0) return ID_CANCEL;
     bw = std::max(bw + 4, MIN_BUTTON);
 
     int wb = std::max(longest + 8, k * bw + 2 * (k - 1) + 8);
