@@ -31,10 +31,25 @@ size_t column_of(const std::string& line, const std::string& text) {
 
 struct Answer {
     const char* name;
+    bool drag;                       // first drag the box by its title bar
     std::vector<std::string> bytes;  // sent to the pane once the box shows
     const char* keyname;             // or a tmux key name
     const char* printed;             // the id the demo prints
 };
+
+// Left button down on the title bar (row 9, column 39), moved 30 columns
+// right with it held, released there: the box ends against the right edge.
+const char* const drag_reports[] = {"\x1b[<0;40;10M", "\x1b[<32;55;10M", "\x1b[<32;70;10M", "\x1b[<0;70;10m"};
+
+// Polls the pane until the message starts at the column.
+bool message_at(TmuxSession& t, size_t col) {
+    for (int i = 0; i < 150; ++i) {
+        std::vector<std::string> rows = lines(t.capture());
+        if (rows.size() > 11 && column_of(rows[11], "Are you sure") == col) return true;
+        t.wait_exit(20);
+    }
+    return false;
+}
 
 // The user's screen: coloured lines and a prompt; the demo starts once a
 // line is typed, on the row below the prompt.
@@ -45,10 +60,12 @@ const char* const command =
 TEST(ControlsTmux, QuitBoxAnsweredByKeyAndByMouse) {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
     const Answer answers[] = {
-        {"key n", {}, "n", "5"},
-        {"Enter", {}, "Enter", "4"},
-        {"click on Yes", {"\x1b[<0;31;15M", "\x1b[<0;31;15m"}, nullptr, "4"},
-        {"click on No", {"\x1b[<0;46;15M", "\x1b[<0;46;15m"}, nullptr, "5"},
+        {"key n", false, {}, "n", "5"},
+        {"Enter", false, {}, "Enter", "4"},
+        {"click on Yes", false, {"\x1b[<0;31;15M", "\x1b[<0;31;15m"}, nullptr, "4"},
+        {"click on No", false, {"\x1b[<0;46;15M", "\x1b[<0;46;15m"}, nullptr, "5"},
+        // Dragged from columns 21-60 to 40-79: No is then at 60-69.
+        {"dragged, then a click on No", true, {"\x1b[<0;66;15M", "\x1b[<0;66;15m"}, nullptr, "5"},
     };
     for (const Answer& a : answers) {
         SCOPED_TRACE(a.name);
@@ -71,6 +88,15 @@ TEST(ControlsTmux, QuitBoxAnsweredByKeyAndByMouse) {
         EXPECT_EQ(t.wait_exit(300), -1);
         EXPECT_NE(t.capture().find("Are you sure"), std::string::npos);
 
+        if (a.drag) {
+            for (const char* r : drag_reports) t.send_bytes(r);
+            ASSERT_TRUE(message_at(t, 25 + 19)) << t.capture();
+            std::vector<std::string> moved = lines(t.capture());
+            EXPECT_EQ(column_of(moved[9], "Quit"), 38u + 19) << moved[9];
+            // The old place shows the background pattern again (the first
+            // "|:" of row 12 is at column 24, where the box stood).
+            EXPECT_EQ(column_of(moved[12], "|:"), 24u) << moved[12];
+        }
         if (a.keyname) t.send(a.keyname);
         for (const std::string& b : a.bytes) t.send_bytes(b);
         ASSERT_EQ(t.wait_exit(5000), 0) << t.capture();
