@@ -144,4 +144,22 @@ TEST(GameInTmux, PlayedForReal) {
     if (std::system(("rm -rf " + dir).c_str()) != 0) ADD_FAILURE() << "cleanup";
 }
 
+TEST(GameInTmux, MouseSteersTheRightPieceWithMouseMode) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession t(std::string(QZ_BINARY_DIR) + "/qz -m");
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t.wait_for("ESC     quit", 5000)) << t.capture();
+    EXPECT_EQ(wait_piece_left(t, 50, 56), 56);
+    // SGR reports, 1-based: a move with no button at row 12, column 40.
+    t.send_bytes("\x1b[<35;41;13M");
+    EXPECT_EQ(wait_piece_left(t, 50, 54), 54) << "one column per move report";
+    t.send_bytes("\x1b[<35;42;13M");
+    EXPECT_EQ(wait_piece_left(t, 50, 52), 52);
+    EXPECT_EQ(piece_left(parse_capture(t.capture(true)), 8), 14) << "the left piece stays";
+    t.send("Escape");
+    ASSERT_TRUE(t.wait_for("Are you sure you want to quit?", 3000)) << t.capture();
+    t.send("y");
+    EXPECT_EQ(t.wait_exit(5000), 0);
+}
+
 }  // namespace
