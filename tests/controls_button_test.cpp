@@ -243,3 +243,45 @@ TEST_F(ButtonTest, StateFunctionsChangeOnlyTheBit) {
 }
 
 }  // namespace
+
+namespace {
+
+const WindowTemplate with_edit[] = {
+    {5, 10, 10, 40, "", -1, CLASS_WINDOW, 100, -1, FRAME_SINGLE, 0, 0, 0, nullptr},
+    {2, 2, 1, 20, "name", 20, CLASS_EDITBOX, 50, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+    {5, 4, 3, 10, "OK", -1, CLASS_BUTTON, ID_OK, -1, 0, FLAG_CHILD | FLAG_DEFAULT, 0, 0, nullptr},
+    {5, 16, 3, 10, "Cancel", -1, CLASS_BUTTON, ID_CANCEL, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+    {},
+};
+
+TEST_F(ButtonTest, DefaultLookFollowsTheFocusAndGoesHomeFromAnEditBox) {
+    Window* top = create_from_template(with_edit);
+    ASSERT_NE(top, nullptr);
+    pump();
+    struct Step {
+        const char* name;
+        uint16_t key;
+        int16_t focus, def;
+    } steps[] = {
+        {"start in the edit box", 0, 50, ID_OK},
+        {"Tab to OK", KEY_TAB, ID_OK, ID_OK},
+        {"Tab to Cancel takes the default", KEY_TAB, ID_CANCEL, ID_CANCEL},
+        {"Tab to the edit box gives it back", KEY_TAB, 50, ID_OK},
+        {"Shift-Tab to Cancel takes it from OK", KEY_SHIFTTAB, ID_CANCEL, ID_CANCEL},
+        {"Shift-Tab to OK", KEY_SHIFTTAB, ID_OK, ID_OK},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.key) press(s.key);
+        ASSERT_NE(get_focus(), nullptr);
+        EXPECT_EQ(get_focus()->idwin, s.focus);
+        for (int16_t id : {ID_OK, ID_CANCEL}) {
+            Window* b = by_id(top, id);
+            EXPECT_EQ((b->state & STATE_DEFAULT) != 0, id == s.def) << "button " << id;
+            EXPECT_EQ(ch(10, 10 + b->rectwin.left), id == s.def ? 0xC9 : 0xDA) << "frame of button " << id;
+        }
+    }
+    close_window(top);
+}
+
+}  // namespace
