@@ -117,6 +117,23 @@ TEST(GameRun, StartUpWindowThenTheGameScreen) {
     EXPECT_EQ(s.m.dev.leaves, 1);
 }
 
+TEST(GameRun, OnAMonochromeAdapter) {
+    GameScript s(true);
+    s.at(T0 + 55, [&] {
+        EXPECT_EQ(s.text(4, 36, 5), "Level");
+        EXPECT_EQ(s.text(21, 29, 8), "00:00:00");
+        expect_well_shows_board(s, 0, "mono");
+        place(players[0], 7, 0, 4, 3);
+        s.m.dev.key(keys::A);
+    });
+    s.at(T0 + 55, [&] { EXPECT_EQ(players[0].x, 3); });
+    // Boxes there take Alt+letter hot keys: Alt+Y answers yes.
+    s.keys_at(T0 + 100, {keys::ESC, 0x1500});
+    EXPECT_EQ(s.run(), 0);
+    pc_show();
+    EXPECT_EQ(s.text(4, 36, 5), "     ") << "the screen is cleared at the end";
+}
+
 TEST(GameRun, NumLockThatWasOnStaysOn) {
     GameScript s;
     set_bda_byte(BDA_SHIFT, SHIFT_NUMLOCK);

@@ -74,7 +74,7 @@ struct GameScript {
     std::function<void()> every;  // at every wait, before the steps
     int status = -1;
 
-    GameScript() {
+    explicit GameScript(bool mono = false) : m(mono) {
         m.dev.on_idle = [this](MemoryDevice&) { idle(); };
     }
 
