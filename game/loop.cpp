@@ -6,7 +6,6 @@
 // gravity pass unless the command says otherwise. A player whose game is
 // over stands still; only quitting or restarting touches both players.
 // Time is only ever read through now_ms and elapsed_ms.
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include "game/game.h"
