@@ -108,6 +108,7 @@ TEST(GameInTmux, PlayedForReal) {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
     std::string dir = "/tmp/qz-tmux-" + std::to_string(getpid());
     std::string qz = std::string(QZ_BINARY_DIR) + "/qz";
+    ASSERT_EQ(access(qz.c_str(), X_OK), 0) << qz << " is not built";
     std::string cmd = "mkdir -p " + dir + "; stty -g > " + dir + "/before; echo USER-SCREEN-MARK; " + qz +
                       "; s=$?; stty -g > " + dir + "/after; (exit $s)";
     TmuxSession t(cmd);

@@ -110,7 +110,10 @@ std::string shown(const std::vector<std::string>& args) {
     return s;
 }
 
+std::string qz_path() { return std::string(QZ_BINARY_DIR) + "/qz"; }
+
 TEST(CommandLine, PrintsAndStops) {
+    ASSERT_EQ(access(qz_path().c_str(), X_OK), 0) << qz_path() << " is not built";
     const Case cases[] = {
         {{"-A"}, &ABOUT, 0},
         {{"-mA"}, &ABOUT, 0},
@@ -132,6 +135,7 @@ TEST(CommandLine, PrintsAndStops) {
 
 // These reach the game, which needs a terminal.
 TEST(CommandLine, OtherwiseGoesOnToTheGame) {
+    ASSERT_EQ(access(qz_path().c_str(), X_OK), 0) << qz_path() << " is not built";
     const std::vector<std::string> cases[] = {
         {}, {"--help"}, {"--help", "-A"}, {"-"}, {"-", "-A"}, {"extra", "-A"}, {"-m", "extra"}, {"-m"},
     };
