@@ -21,6 +21,15 @@
 
 namespace {
 
+// What the class leaves to the default handler. A dialog is destroyed front
+// to back, so a control hears MSG_DESTROY after its parent is gone: answer
+// it here, where nothing needs the parent, rather than let the default
+// handler work out a screen rectangle through it.
+int16_t pass_on(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (msg == MSG_DESTROY) return 1;
+    return default_handler(w, msg, wparam, lparam, other);
+}
+
 constexpr uint8_t KEY_ESC = 27;
 constexpr uint8_t KEY_ENTER = 13;
 constexpr uint8_t KEY_TABCHAR = 9;
@@ -210,7 +219,7 @@ int16_t window_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, W
         if (wparam == ID_OK || wparam == ID_CANCEL) post_event(w, MSG_CLOSE, wparam, 0, nullptr);
         return 1;
     default:
-        return default_handler(w, msg, wparam, lparam, other);
+        return pass_on(w, msg, wparam, lparam, other);
     }
 }
 
@@ -265,6 +274,6 @@ int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam,
         return 1;
     }
     default:
-        return default_handler(w, msg, wparam, lparam, other);
+        return pass_on(w, msg, wparam, lparam, other);
     }
 }
