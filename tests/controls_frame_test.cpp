@@ -314,3 +314,28 @@ TEST_F(FrameTest, TitleBarDrag) {
 }
 
 }  // namespace
+
+namespace {
+
+// Closing the window while its title bar is dragged (Enter with the button
+// still held) takes the outline, which reaches past the window, away too.
+TEST_F(FrameTest, ClosingDuringADragLeavesNoOutline) {
+    std::vector<uint8_t> desktop = snapshot();
+    Window* top = create_from_template(draggable);
+    ASSERT_NE(top, nullptr);
+    m.dev.mouse(MOUSE_LDOWN, 1, 9, 30);
+    m.dev.mouse(MOUSE_MOVED, 1, 14, 50);
+    pump();
+    ASSERT_NE(get_capture(), nullptr);
+    EXPECT_EQ(press(KEY_ENTER), ID_OK);
+    EXPECT_EQ(get_capture(), nullptr);
+    EXPECT_TRUE(equal_rect(top->rectwin, Rect{8, 21, 17, 60}));  // the drag was cancelled
+    close_window(top);
+    EXPECT_EQ(snapshot(), desktop);
+    // The release that comes later finds no drag to end.
+    m.dev.mouse(MOUSE_LUP, 0, 14, 50);
+    pump();
+    EXPECT_EQ(snapshot(), desktop);
+}
+
+}  // namespace

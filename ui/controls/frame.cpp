@@ -11,7 +11,8 @@
 // on release the outline is taken away, the screen under the window is put
 // back, the window moves with its save-under and is painted at the new place.
 // Outline and final place are clamped into ui.desktop the same way, so the
-// window lands where the last outline was.
+// window lands where the last outline was. A MSG_CLOSE reaching the window
+// during a drag cancels it, outline and capture, before the box goes.
 //
 // The focus walks never loop for ever: each stops once it comes back to
 // where it started, or after as many steps as there are windows.
@@ -195,6 +196,17 @@ Rect outline_at(const Window* bar, int16_t row, int16_t col) {
     return p;
 }
 
+// A box that closes while its title bar is being dragged takes the outline
+// away first: the outline may reach past the box, where closing the box
+// would not put the screen back. The drag ends where it began.
+void cancel_drag(Window* w) {
+    Window* bar = get_capture();
+    if (!bar || bar->idclass != CLASS_TITLEBAR || bar->parent != w) return;
+    invert_frame(outline_at(bar, bar->data[2], bar->data[3]));
+    release_capture();
+    bar->state &= static_cast<uint16_t>(~STATE_PRESSED);
+}
+
 }  // namespace
 
 char alt_letter(uint16_t key) {
@@ -218,6 +230,9 @@ int16_t window_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, W
         // run_modal takes the id from whichever window the close reaches.
         if (wparam == ID_OK || wparam == ID_CANCEL) post_event(w, MSG_CLOSE, wparam, 0, nullptr);
         return 1;
+    case MSG_CLOSE:
+        cancel_drag(w);
+        return pass_on(w, msg, wparam, lparam, other);
     default:
         return pass_on(w, msg, wparam, lparam, other);
     }
