@@ -1,0 +1,188 @@
+// The benchmark table: the game the way a player feels it, run as the real
+// program (build/qz) in a pseudo-terminal of 80 x 25, measured from the
+// terminal's side; then the micro-benchmarks of the encoder and decoder.
+//
+// Figures: CPU used while a two-player game runs untouched (10 s); bytes
+// written per gravity step and per second meanwhile; time from a key written
+// to the terminal until the screen change arrives (200 keys); time from
+// start to the first complete frame, beside a trivial program started the
+// same way; peak resident memory; time until the whole screen is shown
+// again after a resize. Each is printed beside its target.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/pty_run.h"
+
+namespace {
+
+struct Row {
+    std::string what, value, target;
+    const char* met;  // "yes", "NO", or "-" without a target
+};
+std::vector<Row> table;
+
+void row(const std::string& what, double value, const char* unit, const char* cmp, double target, bool lower = true) {
+    char v[64], t[64];
+    std::snprintf(v, sizeof v, "%.4g %s", value, unit);
+    std::snprintf(t, sizeof t, "%s %.4g %s", cmp, target, unit);
+    table.push_back({what, v, t, (lower ? value <= target : value >= target) ? "yes" : "NO"});
+}
+
+void failed(const std::string& what, const std::string& why) { table.push_back({what, "not measured", why, "NO"}); }
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+constexpr int64_t MS = 1000000;
+constexpr int SPLASH_MS = 1500;
+constexpr double STEP_MS = 385;  // level 1: more than 350 ms, in 55 ms clock steps
+
+// Start-up: from just before the program starts until the last byte of its
+// first frame (the output then stays quiet: the start-up window shows).
+double first_frame_ms(const std::string& path, const std::vector<std::string>& args, const std::string& end) {
+    PtyRun r;
+    int64_t t0 = now_ns();
+    if (!pty_start(r, path, args, 25, 80)) return -1;
+    pty_read(r, 2000, true);
+    pty_drain(r, 40, 1000);
+    double ms = r.bytes ? static_cast<double>(r.lastbyte - t0) / MS : -1;
+    pty_finish(r, end);
+    return ms;
+}
+
+void startup() {
+    std::vector<double> game, trivial;
+    for (int i = 0; i < 15; ++i) {
+        game.push_back(first_frame_ms(QZ_BENCH_PROGRAM, {}, "\x1b"));
+        trivial.push_back(first_frame_ms(QZ_BENCH_TRIVIAL, {}, "x"));
+    }
+    double g = median(game), t = median(trivial);
+    if (g < 0 || t < 0) return failed("start to first complete frame", "no frame arrived");
+    char what[96];
+    std::snprintf(what, sizeof what, "start to first frame, beyond a trivial program (%.3g vs %.3g ms)", g, t);
+    row(what, g - t, "ms", "<=", 1.0);
+}
+
+void game_figures() {
+    PtyRun r;
+    if (!pty_start(r, QZ_BENCH_PROGRAM, {}, 25, 80)) return failed("game", "cannot start build/qz");
+    // The start-up window, then the game screen.
+    pty_drain(r, SPLASH_MS + 500, SPLASH_MS + 1500);
+    pty_read(r, 1000);
+    if (r.ended) return failed("game", "the program ended");
+
+    // Untouched play.
+    long sw0 = process_switches(r.pid);
+    int64_t cpu0 = process_cpu_ns(r.pid), t0 = now_ns();
+    uint64_t bytes0 = r.bytes;
+    size_t reads0 = r.reads.size();
+    pty_read(r, 10000);
+    int64_t cpu1 = process_cpu_ns(r.pid), t1 = now_ns();
+    long sw1 = process_switches(r.pid);
+    double secs = static_cast<double>(t1 - t0) / 1e9;
+    double bytes = static_cast<double>(r.bytes - bytes0);
+    double steps = 2 * (secs * 1000 / STEP_MS);
+    row("CPU while a two-player game runs untouched (10 s)", 100.0 * static_cast<double>(cpu1 - cpu0) / (t1 - t0),
+        "% of a core", "<=", 0.02);
+    double wakes = static_cast<double>(sw1 - sw0) / secs;
+    row("  wake-ups per second meanwhile", wakes, "/s", "", 0);
+    table.back().target = "-";
+    table.back().met = "-";
+    row("  CPU per wake-up", wakes > 0 ? static_cast<double>(cpu1 - cpu0) / 1000.0 / (wakes * secs) : 0, "us", "", 0);
+    table.back().target = "-";
+    table.back().met = "-";
+    row("bytes per gravity step of a player (all output / steps, level 1)", bytes / steps, "B", "<=", 50);
+    std::vector<double> writes(r.reads.begin() + static_cast<long>(reads0), r.reads.end());
+    row("  one clock step with both pieces falling (median write)", median(writes), "B", "<=", 2 * 50);
+    row("bytes per second, untouched", bytes / secs, "B/s", "", 0);
+    table.back().target = "-";
+    table.back().met = "-";
+
+    // Keys: the left player's piece left and right, each key timed until its
+    // change arrives.
+    std::vector<double> lat;
+    int misses = 0;
+    for (int i = 0; i < 200; ++i) {
+        pty_drain(r, 3, 100);
+        int64_t k = now_ns();
+        pty_write(r, i % 2 ? "d" : "a");
+        if (pty_read(r, 50, true) == 0) {
+            ++misses;
+            continue;
+        }
+        lat.push_back(static_cast<double>(r.lastbyte - k) / MS);
+    }
+    if (lat.empty()) {
+        failed("key to screen", "no key gave a change");
+    } else {
+        char what[96];
+        std::snprintf(what, sizeof what, "key to screen change, median (%zu keys, %d without change)", lat.size(), misses);
+        row(what, median(lat), "ms", "<=", 0.2);
+        std::snprintf(what, sizeof what, "key to screen change, worst");
+        row(what, *std::max_element(lat.begin(), lat.end()), "ms", "<=", 1.0);
+    }
+
+    // Resizes: larger, then back; the whole screen must come again.
+    std::vector<double> rs;
+    size_t smallest = SIZE_MAX;
+    for (int i = 0; i < 20; ++i) {
+        pty_drain(r, 5, 200);
+        uint64_t before = r.bytes;
+        int64_t t = now_ns();
+        pty_resize(r, i % 2 ? 25 : 30, i % 2 ? 80 : 100);
+        pty_read(r, 100, true);
+        pty_drain(r, 5, 100);
+        if (r.bytes == before) continue;
+        smallest = std::min<size_t>(smallest, r.bytes - before);
+        rs.push_back(static_cast<double>(r.lastbyte - t) / MS);
+    }
+    if (rs.empty()) {
+        failed("resize", "nothing was shown again");
+    } else {
+        char what[96];
+        std::snprintf(what, sizeof what, "resize to the whole screen shown again, median (%zu of 20, >= %zu B each)",
+                      rs.size(), smallest);
+        row(what, median(rs), "ms", "<=", 1.0);
+        if (rs.size() != 20 || smallest < 2000) table.back().met = "NO";
+        row("resize to the whole screen shown again, worst", *std::max_element(rs.begin(), rs.end()), "ms", "<=", 1.0);
+        if (rs.size() != 20 || smallest < 2000) table.back().met = "NO";
+    }
+
+    long hwm = process_hwm_kb(r.pid);
+    if (hwm > 0) row("peak resident memory (VmHWM)", hwm / 1024.0, "MB", "<=", 1.6);
+    else failed("peak resident memory", "no /proc status");
+    int status = pty_finish(r, "\x1by");
+    if (status != 0) failed("the game ended by Esc, y", "exit status " + std::to_string(status));
+}
+
+void print_table() {
+    size_t w = 0;
+    for (const Row& r : table) w = std::max(w, r.what.size());
+    std::printf("\n%-*s  %-16s  %-18s  %s\n", static_cast<int>(w), "measure", "value", "target", "met");
+    for (const Row& r : table)
+        std::printf("%-*s  %-20s  %-22s  %s\n", static_cast<int>(w), r.what.c_str(), r.value.c_str(), r.target.c_str(),
+                    r.met);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::printf("qz_bench: %s in a pseudo-terminal of 80 x 25\n", QZ_BENCH_PROGRAM);
+    game_figures();
+    startup();
+    print_table();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
