@@ -166,7 +166,7 @@ void game_figures() {
 void print_table() {
     size_t w = 0;
     for (const Row& r : table) w = std::max(w, r.what.size());
-    std::printf("\n%-*s  %-16s  %-18s  %s\n", static_cast<int>(w), "measure", "value", "target", "met");
+    std::printf("\n%-*s  %-20s  %-22s  %s\n", static_cast<int>(w), "measure", "value", "target", "met");
     for (const Row& r : table)
         std::printf("%-*s  %-20s  %-22s  %s\n", static_cast<int>(w), r.what.c_str(), r.value.c_str(), r.target.c_str(),
                     r.met);
