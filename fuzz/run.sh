@@ -27,7 +27,7 @@ for exe in "$build"/fuzz/fuzz_*; do
     echo "== $target: kept regression inputs"
     if ! "$exe" -runs=1 "$regress"/* >"$out/regressions.log" 2>&1; then
       echo "FAIL $target: a kept regression input still fails (see $out/regressions.log)"
-      tail -n 30 "$out/regressions.log"
+      grep -E '^(Running:|FINDING|INPUT|==[0-9]+==ERROR|SUMMARY)|runtime error' "$out/regressions.log" | sed 's/^/   /'
       status=1
     fi
   fi
@@ -42,7 +42,7 @@ for exe in "$build"/fuzz/fuzz_*; do
   if [ $rc -ne 0 ] || ls "$out" | grep -qE '^(crash|leak|timeout|oom)-'; then
     echo "FAIL $target (exit $rc); inputs kept in $out:"
     ls "$out" | grep -E '^(crash|leak|timeout|oom)-' | sed 's/^/   /'
-    grep -m1 -E 'ERROR|runtime error|Assertion|FINDING' "$out/fuzz.log" | sed 's/^/   /'
+    grep -m3 -E '^(FINDING|INPUT|==[0-9]+==ERROR)|runtime error' "$out/fuzz.log" | sed 's/^/   /'
     status=1
   fi
   rm -rf "$work"
