@@ -59,6 +59,45 @@ TEST_F(Events, PostAndTakeKeepEveryField) {
     EXPECT_EQ(e.lparam, 4);
 }
 
+TEST_F(Events, EventsForADestroyedWindowLeaveTheQueue) {
+    Window* keep = make(nullptr, {0, 0, 0, 0}, 0);
+    Window* top = make(nullptr, {0, 0, 0, 0}, 0);
+    Window* ctl = make(top, {0, 0, 0, 0}, FLAG_CHILD);
+    // Around the end of the ring, so the kept events must wrap.
+    for (int i = 0; i < 97; ++i) {
+        post_event(nullptr, MSG_KEY, 0, 0, nullptr);
+        Event e{};
+        take_event(&e);
+    }
+    post_event(ctl, MSG_PAINT, 0, 0, nullptr);
+    post_event(keep, MSG_COMMAND, 1, 0, ctl);
+    post_event(nullptr, MSG_MOUSEMOVE, 0, make_point(1, 1), nullptr);
+    post_event(top, MSG_CLICK, 0, 0, nullptr);
+    post_event(keep, MSG_COMMAND, 2, 0, nullptr);
+    destroy_windows(top);
+    EXPECT_EQ(ui_check_invariants(), nullptr);
+    mouse_event_handler(COND_MOVED, 0, 8 * 5, 8 * 4);  // still merges into the waiting move
+
+    struct Want {
+        Window* window;
+        int16_t msg, wparam;
+    };
+    const Want wants[] = {{keep, MSG_COMMAND, 1}, {nullptr, MSG_MOUSEMOVE, 0}, {keep, MSG_COMMAND, 2}};
+    for (const Want& w : wants) {
+        ASSERT_TRUE(event_pending()) << msg_name(w.msg);
+        Event e{};
+        take_event(&e);
+        EXPECT_EQ(e.window, w.window) << msg_name(w.msg);
+        EXPECT_EQ(e.msg, w.msg);
+        EXPECT_EQ(e.wparam, w.wparam);
+        EXPECT_EQ(e.other, nullptr) << "no pointer to the destroyed control is left";
+        if (e.msg == MSG_MOUSEMOVE) {
+            EXPECT_EQ(point_row(e.lparam), 4);
+        }
+    }
+    EXPECT_EQ(event_pending(), 0);
+}
+
 TEST_F(Events, MovesMergeIntoTheWaitingMoveEvenBehindAButtonEvent) {
     post_event(nullptr, MSG_MOUSEMOVE, 0, make_point(1, 1), nullptr);
     post_event(nullptr, MSG_LBUTTONDOWN, 1, make_point(1, 1), nullptr);

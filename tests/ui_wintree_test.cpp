@@ -305,22 +305,20 @@ TEST_F(WinTree, DestroyWindowsFromTheMiddleOrTheHead) {
     EXPECT_EQ(ui.window_list, nullptr);
 }
 
-// A MSG_DESTROY handler that searches the list meets only live windows,
-// itself among them (its parent may be gone already: windows go in list
-// order).
+// While MSG_DESTROY goes round, every window being destroyed is still alive
+// and listed: a handler may search the list and look at its parent (run
+// under the sanitizers, a freed parent shows at once).
 int16_t searching_on_destroy(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
     if (msg == MSG_DESTROY) {
-        Window* prev = nullptr;
+        const char* broken = ui_check_invariants();
+        EXPECT_EQ(broken, nullptr) << broken;
         bool found = false;
-        for (Window* x = ui.window_list; x; prev = x, x = x->next) {
-            EXPECT_EQ(x->prev, prev);
-            found = found || x == w;
-        }
+        for (Window* x = ui.window_list; x; x = x->next) found = found || x == w;
         EXPECT_TRUE(found) << "still listed while it is told";
         get_focus();
-        Window q{};
-        q.idwin = 2;
-        find_window(nullptr, &q, MATCH_ID);
+        if (w->parent) {
+            EXPECT_EQ(find_window_by_id(w->parent, w->idwin), w);
+        }
     }
     return default_handler(w, msg, wparam, lparam, other);
 }

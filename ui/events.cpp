@@ -11,7 +11,12 @@
 // poll_input does not spin: when it finds nothing to queue and nothing is
 // waiting in the queue, it sleeps until input arrives or the next clock tick.
 // Every timing moves in whole ticks, so no result changes; only CPU goes.
+//
+// Events addressed to a window leave the queue when the window is
+// destroyed (forget_window_events), so none is ever delivered to a freed
+// window.
 #include "screen/pc.h"
+#include "ui/queue.h"
 #include "ui/window.h"
 
 int16_t post_event(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
@@ -36,6 +41,22 @@ void take_event(Event* out) {
     *out = ui.event_queue[ui.queue_read];
     if (out->msg == MSG_MOUSEMOVE) ui.pending_move = nullptr;
     ui.queue_read = static_cast<int16_t>((ui.queue_read + 1) % ui.queue_size);
+}
+
+void forget_window_events(const Window* w) {
+    if (!ui.event_queue || ui.queue_size <= 0) return;
+    Event* pending = nullptr;
+    int16_t out = ui.queue_read;
+    for (int16_t i = ui.queue_read; i != ui.queue_write; i = static_cast<int16_t>((i + 1) % ui.queue_size)) {
+        Event& e = ui.event_queue[i];
+        if (e.window == w) continue;
+        if (e.other == w) e.other = nullptr;
+        if (&e == ui.pending_move) pending = &ui.event_queue[out];
+        if (out != i) ui.event_queue[out] = e;
+        out = static_cast<int16_t>((out + 1) % ui.queue_size);
+    }
+    ui.queue_write = out;
+    ui.pending_move = pending;
 }
 
 Window* set_event(Event* e, Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {

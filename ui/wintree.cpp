@@ -5,14 +5,15 @@
 // destroys everything created after it, so a dialog is always a contiguous
 // tail of the list. Invariants kept here: prev and next mirror each other,
 // the head's prev is null, and a destroyed window is out of the list before
-// its memory goes (so a MSG_DESTROY handler that searches the list never
-// meets a freed window).
+// its memory goes; while MSG_DESTROY goes round, every window being
+// destroyed is still alive and listed.
 #include <cstring>
 
 #include "screen/draw.h"
 #include "screen/video.h"
 #include "ui/alloc.h"
 #include "ui/controls/controls.h"
+#include "ui/queue.h"
 #include "ui/window.h"
 
 namespace {
@@ -25,6 +26,27 @@ void unpack_scheme(uint32_t packed, std::array<uint16_t, 4>& out) {
 }
 
 bool in_list(const Window* w) { return w == ui.window_list || w->prev != nullptr; }
+
+void forget(const Window* w) {
+    if (focus_cache == w) focus_cache = nullptr;
+    if (capture == w) capture = nullptr;
+}
+
+void tell_destroy(Window* w) {
+    forget(w);
+    if (w->msghandler) w->msghandler(w, MSG_DESTROY, 0, 0, nullptr);
+    forget(w);  // the handler may have looked the window up again
+}
+
+// Out of the list, then freed; neither saveunder (close_window frees it)
+// nor the class memory behind items (the class frees it on MSG_DESTROY).
+void release_window(Window* w) {
+    forget(w);
+    forget_window_events(w);
+    if (in_list(w)) ui.window_list = unlink_window(ui.window_list, w);
+    ui_free(w->text);
+    ui_free(w);
+}
 
 }  // namespace
 
@@ -124,29 +146,26 @@ void close_window(Window* top) {
     park_cursor();
 }
 
-// Each window leaves the list as it is destroyed, front to back, so what is
-// left is always a consistent list and ends, as wanted, at the given
-// window's predecessor.
+// Every window of the tail is told MSG_DESTROY, in list order, before any
+// of them is freed: a control's handler may still look at its parent (the
+// default handler reads the parent chain for every message). Then each
+// leaves the list and is freed, so what is left is always a consistent list
+// ending, as wanted, at the given window's predecessor.
 void destroy_windows(Window* first) {
-    Window* w = first ? first : ui.window_list;
+    Window* start = first ? first : ui.window_list;
+    for (Window* w = start; w; w = w->next) tell_destroy(w);
+    Window* w = start;
     while (w) {
         Window* next = w->next;
-        destroy_window(w);
+        release_window(w);
         w = next;
     }
 }
 
 void destroy_window(Window* w) {
     if (!w) return;
-    if (focus_cache == w) focus_cache = nullptr;
-    if (capture == w) capture = nullptr;
-    if (w->msghandler) w->msghandler(w, MSG_DESTROY, 0, 0, nullptr);
-    // The handler may have looked the window up again.
-    if (focus_cache == w) focus_cache = nullptr;
-    if (capture == w) capture = nullptr;
-    if (in_list(w)) ui.window_list = unlink_window(ui.window_list, w);
-    ui_free(w->text);
-    ui_free(w);
+    tell_destroy(w);
+    release_window(w);
 }
 
 void paint_windows(Window* first) {
