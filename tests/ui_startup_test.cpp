@@ -227,6 +227,23 @@ TEST(UiStart, OutOfMemory) {
     }
 }
 
+TEST(UiStop, FreesEverythingAlsoADialogNeverClosed) {
+    TestMachine m;
+    video_reset();
+    int32_t before = ui_alloc_live;
+    ASSERT_EQ(ui_start(UI_BACKGROUND | UI_STATUSBAR), 0);
+    static const WindowTemplate dialog[] = {
+        {5, 10, 6, 30, "", -1, CLASS_USER, 1, -1, 0, 0, 0, 0, nullptr},
+        {1, 1, 1, 10, "child", -1, CLASS_USER, 2, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+        {0, 0, 0, 0, nullptr, 0, CLASS_NULL, 0, 0, 0, 0, 0, 0, nullptr},
+    };
+    Window* top = create_from_template(dialog);
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(top->saveunder, nullptr);
+    ui_stop();
+    EXPECT_EQ(ui_alloc_live, before);
+}
+
 TEST(Beep, WritesTheBell) {
     testing::internal::CaptureStdout();
     beep();

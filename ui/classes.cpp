@@ -17,14 +17,20 @@ int32_t timer_last = 0;
 const int32_t timer_period = 62;
 
 int32_t ui_alloc_budget = -1;
+int32_t ui_alloc_live = 0;
 
 void* ui_alloc(size_t size) {
     if (ui_alloc_budget == 0) return nullptr;
     if (ui_alloc_budget > 0) --ui_alloc_budget;
-    return std::calloc(1, size ? size : 1);
+    void* p = std::calloc(1, size ? size : 1);
+    if (p) ++ui_alloc_live;
+    return p;
 }
 
-void ui_free(void* p) { std::free(p); }
+void ui_free(void* p) {
+    if (p) --ui_alloc_live;
+    std::free(p);
+}
 
 const char* const class_names[18] = {
     "NULL",     "BACKGROUND", "STATUSBAR", "MENUBAR",     "TOOLBAR", "TITLEBAR",

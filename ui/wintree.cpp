@@ -38,12 +38,15 @@ void tell_destroy(Window* w) {
     forget(w);  // the handler may have looked the window up again
 }
 
-// Out of the list, then freed; neither saveunder (close_window frees it)
-// nor the class memory behind items (the class frees it on MSG_DESTROY).
+// Out of the list, then freed, not the class memory behind items (the class
+// frees it on MSG_DESTROY). close_window restores and frees a saveunder
+// first; one still here belongs to a dialog destroyed without closing (as
+// ui_stop does) and would otherwise be lost.
 void release_window(Window* w) {
     forget(w);
     forget_window_events(w);
     if (in_list(w)) ui.window_list = unlink_window(ui.window_list, w);
+    ui_free(w->saveunder);
     ui_free(w->text);
     ui_free(w);
 }
