@@ -62,7 +62,7 @@ void startup() {
     std::vector<double> game, trivial;
     for (int i = 0; i < 15; ++i) {
         game.push_back(first_frame_ms(QZ_BENCH_PROGRAM, {}, "\x1b"));
-        trivial.push_back(first_frame_ms(QZ_BENCH_TRIVIAL, {}, "x"));
+        trivial.push_back(first_frame_ms(QZ_BENCH_TRIVIAL, {}, "x\n"));
     }
     double g = median(game), t = median(trivial);
     if (g < 0 || t < 0) return failed("start to first complete frame", "no frame arrived");
@@ -157,8 +157,24 @@ void game_figures() {
     }
 
     long hwm = process_hwm_kb(r.pid);
-    if (hwm > 0) row("peak resident memory (VmHWM)", hwm / 1024.0, "MB", "<=", 1.6);
-    else failed("peak resident memory", "no /proc status");
+    if (hwm > 0) {
+        row("peak resident memory (VmHWM)", hwm / 1024.0, "MB", "<=", 1.6);
+        // For scale: the trivial program (C++ too, same libraries) at its first frame.
+        PtyRun t;
+        if (pty_start(t, QZ_BENCH_TRIVIAL, {}, 25, 80)) {
+            pty_read(t, 2000, true);
+            pty_drain(t, 20, 500);
+            long thwm = process_hwm_kb(t.pid);
+            pty_finish(t, "x\n");
+            if (thwm > 0) {
+                row("  the trivial program's, for scale", thwm / 1024.0, "MB", "", 0);
+                table.back().target = "-";
+                table.back().met = "-";
+            }
+        }
+    } else {
+        failed("peak resident memory", "no /proc status");
+    }
     int status = pty_finish(r, "\x1by");
     if (status != 0) failed("the game ended by Esc, y", "exit status " + std::to_string(status));
 }
