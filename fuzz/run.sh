@@ -23,13 +23,17 @@ for exe in "$build"/fuzz/fuzz_*; do
   mkdir -p "$out"
 
   regress="$here/regressions/$name"
-  if [ -d "$regress" ] && [ -n "$(ls -A "$regress")" ]; then
-    echo "== $target: kept regression inputs"
-    if ! "$exe" -runs=1 "$regress"/* >"$out/regressions.log" 2>&1; then
-      echo "FAIL $target: a kept regression input still fails (see $out/regressions.log)"
-      grep -E '^(Running:|FINDING|INPUT|==[0-9]+==ERROR|SUMMARY)|runtime error' "$out/regressions.log" | sed 's/^/   /'
-      status=1
-    fi
+  if [ -d "$regress" ]; then
+    for input in "$regress"/*; do
+      [ -f "$input" ] || continue
+      if ! "$exe" -runs=1 "$input" >"$out/regression.log" 2>&1; then
+        echo "FAIL $target: kept regression input $(basename "$input") still fails"
+        grep -E '^(FINDING|INPUT|==[0-9]+==ERROR)|runtime error' "$out/regression.log" | sed 's/^/   /'
+        cp "$out/regression.log" "$out/regression-$(basename "$input").log"
+        status=1
+      fi
+    done
+    rm -f "$out/regression.log"
   fi
 
   work=$(mktemp -d)
