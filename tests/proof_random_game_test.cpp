@@ -305,7 +305,10 @@ struct RandomGame {
         if (r < 720) return key_later(pick(LEVEL_KEYS));
         if (r < 820) return mouse_later(true);
         if (r < 845) return key_later(pick(BOX_KEYS));
-        if (r < 855) return key_later(0x1372);  // R
+        if (r < 855) {
+            ++restarts;
+            return key_later(0x1372);  // R
+        }
         if (r < 865) return key_later(K_ESC);
         if (r < 930) return key_later(pick(OTHER_KEYS));
         return key_later(static_cast<uint16_t>(rng()));
@@ -331,6 +334,10 @@ TEST(RandomGame, HoursOfRandomPlayKeepEveryInvariant) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(g.quitsent) << "the program ended before the scripted quit";
     EXPECT_EQ(g.fed, item_target());
+    std::printf("random game: %d items (%d mouse reports) over %.1f virtual hours, %ld polls checked, %d items "
+                "answered a box (%d the Quit box), %d times R pressed in play\n",
+                g.fed, g.mousereports, static_cast<double>(g.dev.clock) / 3600000.0, g.polls, g.boxes, g.quitboxes,
+                g.restarts);
     // It really was long and varied.
     const long n = item_target();
     EXPECT_GT(g.dev.clock, n * 100) << "virtual ms";
