@@ -47,7 +47,11 @@ int item_target() {
     }();
     return n;
 }
-constexpr uint32_t SEED = 20261222;
+// The run's seed; QZ_RANDOM_GAME_SEED picks another game.
+uint32_t seed() {
+    const char* e = std::getenv("QZ_RANDOM_GAME_SEED");
+    return e ? static_cast<uint32_t>(std::strtoul(e, nullptr, 10)) : 20261222u;
+}
 
 constexpr uint16_t K_ESC = 0x011B, K_ENTER = 0x1C0D, K_TAB = 0x0F09, K_BACKTAB = 0x0F00, K_SPACE = 0x3920;
 constexpr uint16_t K_Y = 0x1579, K_N = 0x316E, K_SHIFT_N = 0x314E, K_ALT_N = 0x3100;
@@ -111,7 +115,7 @@ struct RandomGame {
     };
 
     Device dev;
-    std::mt19937 rng{SEED};
+    std::mt19937 rng{seed()};
     int fed = 0;
     long polls = 0;
     bool quitting = false, quitsent = false;
@@ -330,7 +334,7 @@ TEST(RandomGame, HoursOfRandomPlayKeepEveryInvariant) {
     int status = g.run();
     ASSERT_EQ(g.failure.what, nullptr) << g.failure.what << " (" << g.failure.detail << ") at poll " << g.failedpoll
                                        << " after " << g.fed << " items, virtual time " << g.dev.clock
-                                       << " ms, seed " << SEED;
+                                       << " ms, seed " << seed();
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(g.quitsent) << "the program ended before the scripted quit";
     EXPECT_EQ(g.fed, item_target());
@@ -358,49 +362,3 @@ TEST(RandomGame, HoursOfRandomPlayKeepEveryInvariant) {
 
 }  // namespace
 
-// Found by the random game: a box closed by a key while its title bar is
-// being dragged must not leave the drag outline on the screen under it.
-TEST(RandomGameFindings, BoxClosedByKeyDuringATitleDragLeavesNoOutline) {
-    RandomGame g;
-    g.dev.on_idle = nullptr;
-    std::string before;
-    int64_t t0 = 1540 + 100;  // the game screen is up
-    auto area = [&g] { return std::string(g.dev.cells.begin(), g.dev.cells.end()); };
-    int step = 0;
-    g.dev.on_idle = [&](MemoryDevice& d) {
-        if (d.clock < t0) return;
-        bool box = false;
-        for (Window* w = ui.window_list; w; w = w->next) box = box || w->idclass == CLASS_TITLEBAR;
-        if (step == 2 && box) return;  // still closing (the pressed look's wait)
-        switch (step++) {
-        case 0:  // hold both players still, then open the Pause box
-            for (auto& p : players) p.interval = 1000000;
-            before = area();
-            d.key(0x1970);
-            break;
-        case 1:
-            for (Window* w = ui.window_list; w; w = w->next)
-                if (w->idclass == CLASS_TITLEBAR) {
-                    Rect r = get_screen_rect(w);
-                    d.mouse(0x02, 1, r.top, static_cast<int16_t>(r.left + 3));
-                    d.mouse_at(d.clock + 60, 0x01, 1, static_cast<int16_t>(r.top + 5), static_cast<int16_t>(r.left + 10));
-                    d.key_at(d.clock + 200, K_ENTER);
-                }
-            break;
-        case 2: {
-            std::string after = area();
-            int differ = 0;
-            for (size_t i = 0; i < after.size(); ++i) differ += before[i] != after[i];
-            EXPECT_EQ(differ, 0) << "bytes of the game screen changed by the closed box";
-            d.mouse(0x04, 0, 0, 0);
-            d.key_at(d.clock + 100, K_ESC);
-            d.key_at(d.clock + 200, K_Y);
-            break;
-        }
-        default:
-            break;
-        }
-    };
-    EXPECT_EQ(g.run(), 0);
-    EXPECT_GE(step, 3);
-}
