@@ -44,12 +44,12 @@ struct BoxCase {
 // is used up, Tab and Space answer it), the screen is byte for byte as before.
 TEST(BoxFindings, TheScreenUnderABoxComesBackWhateverTheMouseDid) {
     const BoxCase cases[] = {
-        // Driver calls with several condition bits at once (6Eh: left up with
-        // right and middle down and up; 03h: a move with a left press), found
-        // by the message box fuzz target: an inverted outline stays on the
-        // screen above the box. The same calls with one bit each leave none.
-        {"combined conditions: release, press with a move outside, release", "&T\xA0itl", "e", 0, ID_YES, ID_RETRY, 1,
-         {{80, true, 0x6E, 5, 9, 29}, {166, true, 0x03, 1, 4, 49}, {226, true, 0x6E, 5, 9, 42}}},
+        // A second left press on the title bar while its drag is under way
+        // (no release in between; found by the message box fuzz target):
+        // the drag restarts and the outline drawn by the move stays on the
+        // screen above the box.
+        {"press on the title bar, held move, second press", "&T\xA0itl", "e", 0, ID_YES, ID_RETRY, 1,
+         {{80, true, 0x02, 1, 9, 29}, {166, true, 0x01, 1, 4, 49}, {226, true, 0x02, 1, 9, 42}}},
         {"press on the title bar, held move, Enter", "Pause", "Game paused.\nChoose OK to resume play", ID_OK, 0, 0,
          0, {{80, true, 0x02, 1, 8, 30}, {140, true, 0x01, 1, 12, 40}, {300, false, K_ENTER, 0, 0, 0}}},
     };
