@@ -1,6 +1,8 @@
 // Terminal output encoder. See term_output.h.
 #include "screen/term_output.h"
 
+#include <cstring>
+
 #include <cstdio>
 
 #include "screen/cp437.h"
@@ -125,7 +127,11 @@ void term_output_encode(TermOutput& t, const ScreenImage& image, std::string& ou
         }
         t.valid = true;
     } else {
+        size_t rowbytes = static_cast<size_t>(image.cols) * 2;
         for (int r = 0; r < image.rows; ++r) {
+            // Most rows are unchanged on most shows.
+            size_t start = static_cast<size_t>(r) * rowbytes;
+            if (std::memcmp(t.shown.data() + start, image.cells + start, rowbytes) == 0) continue;
             for (int c = 0; c < image.cols; ++c) {
                 size_t i = (static_cast<size_t>(r) * image.cols + c) * 2;
                 uint8_t ch = image.cells[i], at = image.cells[i + 1];

@@ -62,6 +62,7 @@ struct TerminalDevice : Device {
     bool linuxconsole = false;
     int termrows = MIN_ROWS, termcols = MIN_COLS;
     bool noticeshown = false;
+    bool inputready = true;  // the terminal may hold unread input
     std::string frame;
 
     TerminalDevice(int in, int out) : infd(in), outfd(out) {
@@ -82,15 +83,17 @@ struct TerminalDevice : Device {
         }
     }
 
-    // What the signal handlers left for us: a resize or a resume.
-    void take_events() {
-        term_drain_wake();
+    // What the signal handlers left for us: a resize or a resume. The pipe
+    // is only drained when a wait saw it readable; the flags are enough here.
+    void take_events(bool drain) {
+        if (drain) term_drain_wake();
         if (term_take_resized()) {
             read_size();
             term_output_invalidate(enc);
             noticeshown = false;
         }
         if (term_take_resumed()) {
+            inputready = true;
             read_size();
             term_output_invalidate(enc);
             noticeshown = false;
@@ -106,7 +109,10 @@ struct TerminalDevice : Device {
         uint8_t buf[4096];
         for (int reads = 0; reads < 16; ++reads) {
             pollfd p{infd, POLLIN, 0};
-            if (poll(&p, 1, 0) <= 0) return;
+            if (poll(&p, 1, 0) <= 0) {
+                inputready = false;
+                return;
+            }
             if (!(p.revents & POLLIN)) {
                 if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) hang_up();
                 return;
@@ -135,8 +141,10 @@ struct TerminalDevice : Device {
     }
 
     size_t take_input(InputItem* out, size_t max, uint8_t shift) override {
+        // Idle wake-ups must stay cheap: the terminal is asked again only
+        // after a wait saw it readable (or it was not drained last time).
         if (live()) {
-            read_input(shift);
+            if (inputready) read_input(shift);
             if (term_input_pending(dec)) term_input_quiet(dec, clock_ms() - lastbyte, shift, queue);
         }
         size_t n = 0;
@@ -159,7 +167,8 @@ struct TerminalDevice : Device {
         int n = reading ? 2 : 1;
         if (p[0].fd < 0) p[0].events = 0;
         int r = poll(p, static_cast<nfds_t>(n), static_cast<int>(std::min<int64_t>(timeout, INT_MAX)));
-        if (r > 0 && (p[0].revents & POLLIN)) take_events();
+        if (r < 0 || (n == 2 && p[1].revents != 0)) inputready = true;
+        if (r > 0 && (p[0].revents & POLLIN)) take_events(true);
     }
 
     void show_notice() {
@@ -180,7 +189,7 @@ struct TerminalDevice : Device {
 
     void show(const ScreenImage& image) override {
         if (!live()) return;
-        take_events();
+        take_events(false);
         frame.clear();
         if (termrows < std::max<int>(MIN_ROWS, image.rows) || termcols < std::max<int>(MIN_COLS, image.cols)) {
             if (!noticeshown) show_notice();
@@ -207,6 +216,7 @@ struct TerminalDevice : Device {
             frame += MOUSE_MODE.set;
         }
         entered = true;
+        inputready = true;
         read_size();
         term_output_invalidate(enc);
         noticeshown = false;
