@@ -99,6 +99,21 @@ void game_figures() {
     row("  CPU per wake-up", wakes > 0 ? static_cast<double>(cpu1 - cpu0) / 1000.0 / (wakes * secs) : 0, "us", "", 0);
     table.back().target = "-";
     table.back().met = "-";
+    {
+        // The same measure of a program that does nothing but wake on the clock.
+        PtyRun idle;
+        if (pty_start(idle, QZ_BENCH_TRIVIAL, {"--idle"}, 25, 80)) {
+            pty_read(idle, 200);
+            int64_t c0 = process_cpu_ns(idle.pid), i0 = now_ns();
+            pty_read(idle, 10000);
+            int64_t c1 = process_cpu_ns(idle.pid), i1 = now_ns();
+            row("  a trivial program waking every 55 ms, for scale", 100.0 * static_cast<double>(c1 - c0) / (i1 - i0),
+                "% of a core", "", 0);
+            table.back().target = "-";
+            table.back().met = "-";
+            pty_finish(idle, "x");
+        }
+    }
     row("bytes per gravity step of a player (all output / steps, level 1)", bytes / steps, "B", "<=", 50);
     std::vector<double> writes(r.reads.begin() + static_cast<long>(reads0), r.reads.end());
     row("  one clock step with both pieces falling (median write)", median(writes), "B", "<=", 2 * 50);

@@ -64,9 +64,37 @@ void move_to(TermOutput& t, int row, int col, std::string& out, const uint8_t* c
     t.col = col;
 }
 
+int fg_sgr(uint8_t attr) {
+    int fg = attr & 0x0F;
+    return (fg & 8 ? 90 : 30) + ansi(fg & 7);
+}
+
+int bg_sgr(uint8_t attr, bool blink) {
+    int bg = blink ? (attr >> 4) & 7 : attr >> 4;
+    return (bg & 8 ? 100 : 40) + ansi(bg & 7);
+}
+
+// Only the half that changed, when the terminal's colours are known and no
+// blink attribute has to be switched off; otherwise the whole of it.
+void change_colour(TermOutput& t, uint8_t attr, std::string& out) {
+    bool blinkbit = t.blink && (attr & 0x80);
+    bool known = t.attr >= 0 && !(t.blink && (t.attr & 0x80)) && !blinkbit;
+    if (!known) {
+        out += term_sgr(attr, t.blink);
+        return;
+    }
+    auto prev = static_cast<uint8_t>(t.attr);
+    bool fg = fg_sgr(prev) != fg_sgr(attr), bg = bg_sgr(prev, t.blink) != bg_sgr(attr, t.blink);
+    out += "\x1b[";
+    if (fg) append_num(out, fg_sgr(attr));
+    if (fg && bg) out += ';';
+    if (bg) append_num(out, bg_sgr(attr, t.blink));
+    out += 'm';
+}
+
 void put_cell(TermOutput& t, uint8_t ch, uint8_t attr, std::string& out) {
     if (t.attr != attr) {
-        out += term_sgr(attr, t.blink);
+        change_colour(t, attr, out);
         t.attr = attr;
     }
     char glyph[3];
@@ -80,11 +108,9 @@ void put_cell(TermOutput& t, uint8_t ch, uint8_t attr, std::string& out) {
 
 std::string term_sgr(uint8_t attr, bool blink) {
     std::string s = "\x1b[0;";
-    int fg = attr & 0x0F;
-    append_num(s, (fg & 8 ? 90 : 30) + ansi(fg & 7));
+    append_num(s, fg_sgr(attr));
     s += ';';
-    int bg = blink ? (attr >> 4) & 7 : attr >> 4;
-    append_num(s, (bg & 8 ? 100 : 40) + ansi(bg & 7));
+    append_num(s, bg_sgr(attr, blink));
     if (blink && (attr & 0x80)) s += ";5";
     s += 'm';
     return s;

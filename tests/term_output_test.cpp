@@ -128,8 +128,9 @@ TEST(TermOutput, OnlyChangesAreSent) {
     p.set(10, 11, 'y', 0x1F);
     out.clear();
     term_output_encode(t, p.image(), out);
-    // One move, one colour, two letters; then the cursor goes back.
-    EXPECT_EQ(out, "\x1b[11;11H\x1b[0;97;44mxy\x1b[25;1H");
+    // One move, one colour, two letters; then the cursor goes back. The last
+    // colour sent had a bright white foreground, so only the background goes.
+    EXPECT_EQ(out, "\x1b[11;11H\x1b[44mxy\x1b[25;1H");
     p.set(10, 20, 'z', 0x1F);
     out.clear();
     term_output_encode(t, p.image(), out);
