@@ -421,7 +421,11 @@ void term_input_feed(TermInput& in, const uint8_t* bytes, size_t n, uint8_t shif
 }
 
 void term_input_quiet(TermInput& in, int64_t quiet_ms, uint8_t, std::vector<InputItem>& out) {
-    if (in.npending == 0 || quiet_ms < TERM_ESC_WAIT_MS) return;
+    if (quiet_ms < TERM_ESC_WAIT_MS) return;
+    // A sequence cut off in its overlong tail is over too: the next key the
+    // player types must not be taken for its final byte.
+    in.skipping = false;
+    if (in.npending == 0) return;
     const uint8_t* p = in.pending.data();
     uint16_t word = 0;
     if (in.npending == 1 && p[0] == ESC) word = KEY_ESC;

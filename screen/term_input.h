@@ -46,4 +46,4 @@ void term_input_feed(TermInput& in, const uint8_t* bytes, size_t n, uint8_t shif
 void term_input_quiet(TermInput& in, int64_t quiet_ms, uint8_t shift, std::vector<InputItem>& out);
 
 // Whether bytes wait for more (the caller then wakes after TERM_ESC_WAIT_MS).
-inline bool term_input_pending(const TermInput& in) { return in.npending > 0; }
+inline bool term_input_pending(const TermInput& in) { return in.npending > 0 || in.skipping; }

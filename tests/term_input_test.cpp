@@ -273,6 +273,19 @@ TEST(TermInput, OverlongSequenceIsSkippedToItsEnd) {
     EXPECT_EQ(decode_bytewise(seq), "1E61");
 }
 
+TEST(TermInput, OverlongSequenceCutOffEndsWithTheQuietTime) {
+    TermInput in;
+    std::vector<InputItem> out;
+    std::string seq = "\x1b[" + std::string(70, '1');
+    term_input_feed(in, reinterpret_cast<const uint8_t*>(seq.data()), seq.size(), 0, out);
+    EXPECT_TRUE(term_input_pending(in)) << "the caller must come back after the quiet time";
+    term_input_quiet(in, TERM_ESC_WAIT_MS, 0, out);
+    EXPECT_FALSE(term_input_pending(in));
+    const uint8_t a = 'a';
+    term_input_feed(in, &a, 1, 0, out);
+    EXPECT_EQ(words(out), "1E61") << "the next key is a key, not the end of the cut-off sequence";
+}
+
 TEST(TermInput, Utf8MapsToCodePage437) {
     check_table({
         {"\xc3\xa9", "0082", "e acute"},
