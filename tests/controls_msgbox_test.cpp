@@ -284,6 +284,37 @@ TEST_F(MsgBoxTest, WithoutButtonsNothingIsShown) {
     EXPECT_EQ(run("T", "x", nullptr, button_def(ID_NO), nullptr, 1, {key(KEY_ENTER)}), ID_NO);
 }
 
+TEST_F(MsgBoxTest, NothingIsLeftOutsideTheBox) {
+    // A title wider than its box is cut at the box's edges; a label is one
+    // line. Either used to leave cells on the screen after the box closed.
+    const ButtonDef twoline{"OK\nsecond line of the label", ID_OK};
+    struct Case {
+        const char* name;
+        const char* title;
+        const ButtonDef* button;
+    } cases[] = {
+        {"title wider than the box", "A title longer than its box", button_def(ID_OK)},
+        {"button label with a line feed", "T", &twoline},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buttons.clear();
+        buttonstate.clear();
+        EXPECT_EQ(run(c.title, "hi", c.button, nullptr, nullptr, 0, {key(KEY_ENTER)}), ID_OK);
+        for (int row = 0; row < 25; ++row)
+            for (int col = 0; col < 80; ++col) {
+                bool inside = row >= boxrect.top && row <= boxrect.bottom && col >= boxrect.left && col <= boxrect.right;
+                if (!inside) EXPECT_EQ(shown_cell(row, col), before_cell(row, col)) << row << "," << col;
+            }
+        EXPECT_EQ(snapshot(), before);
+        if (c.title[1] != '\0') {
+            // The title still runs over the frame, centred on its bar.
+            std::string row = shown_text(boxrect.top + 1, boxrect.left, boxrect.right - boxrect.left + 1);
+            EXPECT_EQ(row, "tle longer than its ");
+        }
+    }
+}
+
 struct OversizeCase {
     const char* name;
     std::string msg;

@@ -16,6 +16,7 @@
 //
 // The focus walks never loop for ever: each stops once it comes back to
 // where it started, or after as many steps as there are windows.
+#include <algorithm>
 #include <cstring>
 #include "screen/draw.h"
 #include "ui/controls/controls.h"
@@ -248,11 +249,28 @@ int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam,
         int16_t a = static_cast<int16_t>(window_attr(w, 1));
         int16_t n = static_cast<int16_t>(std::strlen(w->text));
         put_cells(r.top, r.left, ' ', a, width);
-        put_text(r.top, static_cast<int16_t>(r.left + (width - n) / 2), w->text, -1, a, 0);
+        int16_t start = static_cast<int16_t>(r.left + (width - n) / 2);
+        const char* text = w->text;
+        if (w->parent && (w->flags & FLAG_CHILD)) {
+            // A title longer than its bar runs over the frame, but never out
+            // of its window: what lies outside would outlive the window.
+            const Rect& box = w->parent->rectwin;
+            int16_t skip = start < box.left ? static_cast<int16_t>(box.left - start) : 0;
+            if (skip >= n) skip = n;
+            text += skip;
+            start = static_cast<int16_t>(start + skip);
+            n = static_cast<int16_t>(n - skip);
+            if (start + n - 1 > box.right) n = static_cast<int16_t>(std::max(0, box.right - start + 1));
+        }
+        put_text(r.top, start, text, n, a, 0);
         return 1;
     }
     case MSG_LBUTTONDOWN: {
         if (!(w->flags & FLAG_CHILD)) return 1;
+        // A second press without a release (a lost release, or another
+        // button's report) must not leave the outline of the first behind.
+        if ((w->state & STATE_PRESSED) && get_capture() == w && w->parent)
+            invert_frame(outline_at(w, w->data[2], w->data[3]));
         set_capture(w);
         w->state |= STATE_PRESSED;
         Window* f = get_focus();

@@ -9,6 +9,7 @@
 // top-left corner, never at a negative or wrapped-around position.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include "screen/draw.h"
 #include "ui/controls/controls.h"
 
@@ -98,7 +99,10 @@ int16_t message_box(const char* title, const char* text, const ButtonDef* first,
     for (int i = 0; i < k; ++i) {
         uint16_t flags = FLAG_CHILD;
         if (position[i] == defindex) flags |= FLAG_DEFAULT;
-        t[3 + i] = {w16(lines + 4), w16(x0 + i * (bw + 2)), 3, w16(bw), defs[i]->label, -1, CLASS_BUTTON,
+        // A label is one line: the button keeps what the box was sized for.
+        const char* nl = std::strchr(defs[i]->label, '\n');
+        int16_t size = nl ? w16(nl - defs[i]->label) : int16_t{-1};
+        t[3 + i] = {w16(lines + 4), w16(x0 + i * (bw + 2)), 3, w16(bw), defs[i]->label, size, CLASS_BUTTON,
                     defs[i]->id, -1, 0, flags, 0, 0, nullptr};
     }
     // t[3 + k] stays zero: CLASS_NULL ends the array.
