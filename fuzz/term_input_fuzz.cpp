@@ -235,7 +235,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         check_state(in);
         FUZZ_CHECK(c.size() <= fed, "%zu items from %zu bytes", c.size(), fed);
-        FUZZ_CHECK(term_input_pending(in) == (in.npending > 0), "term_input_pending disagrees with npending");
+        FUZZ_CHECK(term_input_pending(in) == (in.npending > 0 || in.skipping),
+                   "term_input_pending disagrees with the decoder state");
     }
     (void)quiets;
     return 0;

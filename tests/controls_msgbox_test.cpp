@@ -304,7 +304,9 @@ TEST_F(MsgBoxTest, NothingIsLeftOutsideTheBox) {
         for (int row = 0; row < 25; ++row)
             for (int col = 0; col < 80; ++col) {
                 bool inside = row >= boxrect.top && row <= boxrect.bottom && col >= boxrect.left && col <= boxrect.right;
-                if (!inside) EXPECT_EQ(shown_cell(row, col), before_cell(row, col)) << row << "," << col;
+                if (!inside) {
+                    EXPECT_EQ(shown_cell(row, col), before_cell(row, col)) << row << "," << col;
+                }
             }
         EXPECT_EQ(snapshot(), before);
         if (c.title[1] != '\0') {
@@ -313,6 +315,16 @@ TEST_F(MsgBoxTest, NothingIsLeftOutsideTheBox) {
             EXPECT_EQ(row, "tle longer than its ");
         }
     }
+}
+
+TEST_F(MsgBoxTest, ClickOnTheTitleOfABoxWiderThanTheScreen) {
+    // The outline of the press and the one the release erases must be the
+    // same rectangle, also when the box does not fit the desktop; and the box
+    // must not land off the screen's left edge, where its saved screen could
+    // not be put back.
+    std::string wide(100, 'w');
+    EXPECT_EQ(run("Big", wide.c_str(), button_def(ID_YES), nullptr, nullptr, 0, {click(9, 40), key(KEY_Y)}), ID_YES);
+    EXPECT_EQ(snapshot(), before);
 }
 
 struct OversizeCase {
@@ -328,6 +340,7 @@ TEST_F(MsgBoxTest, BoxTooLargeForTheScreenStaysOnIt) {
         {"one column too wide when centred", std::string(70, 'w'), 8, 0},
         {"wider than the screen", std::string(100, 'w'), 8, 0},
         {"taller than the screen", twenty_lines, 0, 31},
+        {"wider than the screen, odd bytes", "10ccccccc__cxxabiv120__si" + std::string(45, '\xBD') + "Quit", 8, 0},
     };
     for (const OversizeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,7 +350,9 @@ TEST_F(MsgBoxTest, BoxTooLargeForTheScreenStaysOnIt) {
         EXPECT_EQ(boxrect.top, c.top);
         EXPECT_EQ(boxrect.left, c.left);
         EXPECT_EQ(shown_cell(c.top, c.left), (Cell{0xDB, 0x0F}));
-        EXPECT_EQ(snapshot(), before);
+        std::vector<uint8_t> after = snapshot();
+        for (size_t i = 0; i < after.size(); ++i)
+            if (after[i] != before[i]) ADD_FAILURE() << "cell " << i / 2 << (i % 2 ? " attribute" : " character");
     }
 }
 

@@ -194,6 +194,12 @@ Rect outline_at(const Window* bar, int16_t row, int16_t col) {
     Rect p = bar->parent->rectwin;
     offset_rect(&p, static_cast<int16_t>(col - bar->data[1]), static_cast<int16_t>(row - bar->data[0]));
     clamp_rect(&p, ui.desktop);
+    // A window larger than the desktop keeps its top-left corner on it, as a
+    // message box does: off the left or top edge its saved screen could not
+    // be put back.
+    int16_t dx = p.left < ui.desktop.left ? static_cast<int16_t>(ui.desktop.left - p.left) : int16_t{0};
+    int16_t dy = p.top < ui.desktop.top ? static_cast<int16_t>(ui.desktop.top - p.top) : int16_t{0};
+    offset_rect(&p, dx, dy);
     return p;
 }
 
@@ -280,7 +286,9 @@ int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam,
         send_message(w, MSG_PAINT, 0, 0, nullptr);
         w->data[0] = w->data[2] = row;
         w->data[1] = w->data[3] = col;
-        if (w->parent) invert_frame(w->parent->rectwin);
+        // The outline is drawn the way every later step erases it: kept in
+        // the desktop, which a window larger than the desktop is not.
+        if (w->parent) invert_frame(outline_at(w, row, col));
         return 1;
     }
     case MSG_MOUSEMOVE:
