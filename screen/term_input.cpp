@@ -6,6 +6,7 @@
 // control byte or Esc inside a CSI) ends it: the broken part is dropped and
 // the byte is decoded afresh, so one lost byte never swallows later keys.
 #include "screen/term_input.h"
+#include "screen/keys.h"
 
 #include <algorithm>
 
@@ -23,11 +24,6 @@ constexpr uint16_t KEY_BACKTAB = 0x0F00;
 constexpr uint16_t KEY_BACKSPACE = 0x0E08;
 constexpr uint16_t KEY_KP5 = 0x4C35;
 
-// Scan codes of the letters a-z on a US keyboard.
-constexpr std::array<uint8_t, 26> LETTER_SCAN = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
-};
 
 // The key word of each byte below 80h typed on its own (0 for Esc, which
 // needs the wait, and for nothing else).
@@ -35,9 +31,9 @@ constexpr std::array<uint16_t, 128> make_byte_keys() {
     std::array<uint16_t, 128> k{};
     auto put = [&k](char c, uint8_t scan) { k[static_cast<uint8_t>(c)] = static_cast<uint16_t>(scan << 8 | static_cast<uint8_t>(c)); };
     for (int i = 0; i < 26; ++i) {
-        put(static_cast<char>('a' + i), LETTER_SCAN[i]);
-        put(static_cast<char>('A' + i), LETTER_SCAN[i]);
-        k[1 + i] = static_cast<uint16_t>(LETTER_SCAN[i] << 8 | (1 + i));  // Ctrl+letter
+        put(static_cast<char>('a' + i), LETTER_SCANS[i]);
+        put(static_cast<char>('A' + i), LETTER_SCANS[i]);
+        k[1 + i] = static_cast<uint16_t>(LETTER_SCANS[i] << 8 | (1 + i));  // Ctrl+letter
     }
     const char* digits = "1234567890";
     const char* shifted = "!@#$%^&*()";
@@ -358,8 +354,8 @@ Step ss3(TermInput& in, const uint8_t* p, size_t n, uint8_t shift) {
 // Alt+key as Esc followed by the key.
 Step alt_key(const uint8_t* p, size_t n) {
     uint8_t c = p[1];
-    if (c >= 'a' && c <= 'z') return done(2, static_cast<uint16_t>(LETTER_SCAN[c - 'a'] << 8));
-    if (c >= 'A' && c <= 'Z') return done(2, static_cast<uint16_t>(LETTER_SCAN[c - 'A'] << 8));
+    if (c >= 'a' && c <= 'z') return done(2, static_cast<uint16_t>(LETTER_SCANS[c - 'a'] << 8));
+    if (c >= 'A' && c <= 'Z') return done(2, static_cast<uint16_t>(LETTER_SCANS[c - 'A'] << 8));
     if (c >= '1' && c <= '9') return done(2, static_cast<uint16_t>((0x78 + c - '1') << 8));
     if (c == '0') return done(2, 0x8100);
     if (c == '-') return done(2, 0x8200);

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include "screen/draw.h"
+#include "screen/keys.h"
 #include "ui/controls/controls.h"
 
 namespace {
@@ -42,10 +43,6 @@ constexpr uint8_t SCAN_DOWN = 0x50;
 constexpr uint8_t SCAN_RIGHT = 0x4D;
 constexpr int16_t SHADOW_ATTR = 0x08;
 
-constexpr std::array<uint8_t, 26> letter_scans = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
-};
 
 bool skipped(const Window* x) { return (x->flags & (FLAG_NOTAB | FLAG_INERT)) != 0; }
 
@@ -219,8 +216,8 @@ void cancel_drag(Window* w) {
 char alt_letter(uint16_t key) {
     if ((key & 0xFF) != 0) return 0;
     uint8_t s = key >> 8;
-    for (size_t i = 0; i < letter_scans.size(); ++i)
-        if (letter_scans[i] == s) return static_cast<char>('a' + i);
+    for (size_t i = 0; i < LETTER_SCANS.size(); ++i)
+        if (LETTER_SCANS[i] == s) return static_cast<char>('a' + i);
     return 0;
 }
 
