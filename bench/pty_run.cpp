@@ -1,5 +1,6 @@
 // See pty_run.h.
 #include "bench/pty_run.h"
+#include <chrono>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,9 +19,8 @@
 #include <sstream>
 
 int64_t now_ns() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 bool pty_start(PtyRun& run, const std::string& path, const std::vector<std::string>& args, int rows, int cols) {

@@ -7,7 +7,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <time.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 #include <array>
@@ -267,9 +267,9 @@ bool term_write(const char* buf, size_t n) {
         if (w < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN && ++busy < 1000) {
-                // Someone made the terminal non-blocking: give it a millisecond.
-                struct timespec ms = {0, 1000000};
-                nanosleep(&ms, nullptr);
+                // Someone made the terminal non-blocking: give it a millisecond
+                // (poll with no descriptors sleeps and is safe in a handler).
+                poll(nullptr, 0, 1);
                 continue;
             }
             g.dead = 1;

@@ -6,6 +6,7 @@
 // show is one write; a resize, a resume or the end of the size notice
 // repaints everything.
 #include "screen/terminal_device.h"
+#include <chrono>
 
 #include <errno.h>
 #include <poll.h>
@@ -44,9 +45,8 @@ constexpr Mode MOUSE_MODE = {"\x1b[?1003h\x1b[?1006h",                          
 constexpr int MIN_ROWS = 25, MIN_COLS = 80;
 
 int64_t monotonic_ms() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 struct TerminalDevice : Device {
@@ -131,13 +131,13 @@ struct TerminalDevice : Device {
     int64_t clock_ms() override { return monotonic_ms(); }
 
     int64_t time_of_day_ms() override {
-        timespec ts;
-        clock_gettime(CLOCK_REALTIME, &ts);
+        auto now = std::chrono::system_clock::now();
+        int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
         tm local{};
-        time_t secs = ts.tv_sec;
+        time_t secs = std::chrono::system_clock::to_time_t(now);
         localtime_r(&secs, &local);
         return (static_cast<int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
-               ts.tv_nsec / 1000000;
+               ((ms % 1000) + 1000) % 1000;
     }
 
     size_t take_input(InputItem* out, size_t max, uint8_t shift) override {
