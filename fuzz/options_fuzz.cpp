@@ -77,7 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         if (c == '?') {
-            FUZZ_CHECK(option_arg == nullptr, "'?' returned with an argument (a stale one from an earlier letter)");
+            // With '?' among the letters the answer is ambiguous: it may be
+            // that letter with its argument.
+            if (std::strchr(letters, '?') == nullptr)
+                FUZZ_CHECK(option_arg == nullptr, "'?' returned with an argument (a stale one from an earlier letter)");
             continue;
         }
         const char* spot = c > 0 && c < 256 && c != ':' ? std::strchr(letters, c) : nullptr;

@@ -39,7 +39,9 @@ for exe in "$build"/fuzz/fuzz_*; do
   work=$(mktemp -d)
   if [ -d "$here/corpus/$name" ]; then cp -R "$here/corpus/$name/." "$work/"; fi
   echo "== $target: fuzzing for ${seconds}s"
-  "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  # A fixed seed makes a run repeatable: the same inputs in the same order,
+  # only as far as the time allows. FUZZ_SEED=0 lets libFuzzer pick one.
+  "$exe" -seed="${FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$out/" "$work" >"$out/fuzz.log" 2>&1
   rc=$?
   grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+ +DONE)' "$out/fuzz.log" | sed 's/^/   /'
