@@ -17,17 +17,7 @@ constexpr int16_t RIGHT = 24; // ten columns wide
 constexpr uint8_t A = 0xF0;   // focused field colour
 constexpr uint8_t S = 0x0F;   // selection colour
 
-struct EditTest : LibTest {
-    Window* top = nullptr;
-    // Closes the dialog (freeing its saved screen) before the window system stops.
-    void close() {
-        if (top) close_window(top);
-        top = nullptr;
-    }
-    void TearDown() override {
-        close();
-        LibTest::TearDown();
-    }
+struct EditTest : DialogTest {
     Window* field = nullptr;
     WindowTemplate t[4] = {};
 

@@ -122,4 +122,19 @@ struct LibTest : ::testing::Test {
     }
 };
 
+// A test with one dialog of its own, closed (its saved screen put back)
+// before the window system stops.
+struct DialogTest : LibTest {
+    Window* top = nullptr;
+    // Closes the dialog (freeing its saved screen) before the window system stops.
+    void close() {
+        if (top) close_window(top);
+        top = nullptr;
+    }
+    void TearDown() override {
+        close();
+        LibTest::TearDown();
+    }
+};
+
 }  // namespace lib

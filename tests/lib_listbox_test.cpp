@@ -24,17 +24,7 @@ std::vector<std::string> numbered(int n) {
     return v;
 }
 
-struct ListTest : LibTest {
-    Window* top = nullptr;
-    // Closes the dialog (freeing its saved screen) before the window system stops.
-    void close() {
-        if (top) close_window(top);
-        top = nullptr;
-    }
-    void TearDown() override {
-        close();
-        LibTest::TearDown();
-    }
+struct ListTest : DialogTest {
     Window* list = nullptr;
     std::vector<std::string> texts;
 
@@ -254,17 +244,7 @@ TEST_F(ListTest, Borders) {
 }
 
 // A list box inside a one-column CLASS_SCROLLBAR control of the dialog.
-struct CoupledTest : LibTest {
-    Window* top = nullptr;
-    // Closes the dialog (freeing its saved screen) before the window system stops.
-    void close() {
-        if (top) close_window(top);
-        top = nullptr;
-    }
-    void TearDown() override {
-        close();
-        LibTest::TearDown();
-    }
+struct CoupledTest : DialogTest {
     Window* bar = nullptr;
     Window* list = nullptr;
     std::vector<std::string> texts;
