@@ -13,8 +13,8 @@
 
 #include "screen/draw.h"
 #include "screen/pc.h"
-#include "screen/terminal_device.h"
 #include "ui/controls/controls.h"
+#include "ui/terminal_app.h"
 #include "ui/window.h"
 
 namespace {
@@ -235,26 +235,11 @@ void show_help() {
 }  // namespace
 
 int main() {
-    std::string why;
-    Device* device = open_terminal_device(&why);
-    if (!device) {
-        std::fprintf(stderr, "gallery: %s\n", why.empty() ? "no terminal" : why.c_str());
-        return 1;
-    }
-    pc_attach(device);
-    pc_reset();
-    if (ui_start(UI_BACKGROUND) != 0) {
-        ui_stop();
-        pc_attach(nullptr);
-        delete device;
-        std::fprintf(stderr, "gallery: the window system cannot start\n");
-        return 1;
-    }
+    Device* device = ui_open_terminal(UI_BACKGROUND, "gallery");
+    if (!device) return 1;
     show_help();
     Choice c = run_gallery();
-    ui_stop();
-    pc_attach(nullptr);
-    delete device;
+    ui_close_terminal(device);
     if (c.result < 0) {
         std::fprintf(stderr, "gallery: the dialog cannot be made\n");
         return 1;

@@ -5,25 +5,13 @@
 #include <string>
 
 #include "screen/pc.h"
-#include "screen/terminal_device.h"
+#include "screen/device.h"
+#include "ui/terminal_app.h"
 #include "ui/window.h"
 
 int main() {
-    std::string why;
-    Device* device = open_terminal_device(&why);
-    if (!device) {
-        std::fprintf(stderr, "uistartstop: %s\n", why.c_str());
-        return 1;
-    }
-    pc_attach(device);
-    pc_reset();
-    if (ui_start(UI_BACKGROUND) != 0) {
-        ui_stop();
-        pc_attach(nullptr);
-        delete device;
-        std::fprintf(stderr, "uistartstop: the window system did not start\n");
-        return 1;
-    }
+    Device* device = ui_open_terminal(UI_BACKGROUND, "uistartstop");
+    if (!device) return 1;
     bool done = false;
     while (!done && !device->gone()) {
         poll_input();
@@ -34,9 +22,7 @@ int main() {
             if (e.msg == MSG_KEY) done = true;
         }
     }
-    ui_stop();
-    pc_attach(nullptr);
-    delete device;
+    ui_close_terminal(device);
     std::printf("stopped\n");
     return 0;
 }

@@ -1,0 +1,13 @@
+// The start and end of a program made with the library on the real terminal:
+// the terminal device, the emulated PC on it, and the window system.
+#pragma once
+#include <cstdint>
+
+struct Device;
+
+// Opens the terminal, attaches the PC and starts the window system with the
+// given ui_start options. On failure it says why in one line on standard
+// error ("program: reason"), leaves the terminal as it was and returns null.
+Device* ui_open_terminal(uint16_t options, const char* program);
+// Stops the window system (the user's screen comes back) and closes the terminal.
+void ui_close_terminal(Device* device);
