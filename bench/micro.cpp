@@ -11,6 +11,8 @@
 #include "screen/term_input.h"
 #include "screen/term_output.h"
 
+using namespace velm;
+
 namespace {
 
 constexpr int ROWS = 25, COLS = 80;

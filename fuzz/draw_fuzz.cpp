@@ -24,6 +24,8 @@
 #include "screen/pc.h"
 #include "screen/video.h"
 
+using namespace velm;
+
 namespace {
 
 std::vector<uint8_t>& before() {

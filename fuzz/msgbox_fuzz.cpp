@@ -30,6 +30,8 @@
 #include "ui/controls/controls.h"
 #include "ui/window.h"
 
+using namespace velm;
+
 namespace {
 
 struct CheckingDevice : MemoryDevice {

@@ -23,6 +23,8 @@
 #include "fuzz/finding.h"
 #include "shell/shell.h"
 
+using namespace velm;
+
 namespace {
 
 char* heap_string(const std::string& s) {

@@ -23,6 +23,8 @@
 #include "screen/pc.h"
 #include "screen/term_input.h"
 
+using namespace velm;
+
 namespace {
 
 // The words INT 16h AH=00h returns, by key, as the PC keyboard gives them:

@@ -17,6 +17,8 @@
 #include "ui/terminal_app.h"
 #include "ui/window.h"
 
+using namespace velm;
+
 namespace {
 
 constexpr int16_t ID_DIALOG = 100;

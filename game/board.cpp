@@ -7,6 +7,8 @@
 // Nothing here draws or reads the clock.
 #include "game/game.h"
 
+using namespace velm;
+
 namespace {
 
 bool inside(int col, int row) {

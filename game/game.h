@@ -24,7 +24,7 @@ struct PlayerState {
     int32_t starttime;
     int32_t shownsecs;   // seconds last written to the time field
     int16_t height;      // always 0
-    Rect wellrect;       // screen rectangle of the well; all 0 until laid out
+    velm::Rect wellrect;       // screen rectangle of the well; all 0 until laid out
     int16_t redraw;
     std::array<std::array<int16_t, BOARD_COLS>, BOARD_ROWS> board;  // [row][column]
 };
@@ -48,9 +48,9 @@ int16_t piece_fits(PlayerState* p);
 int16_t clear_rows(PlayerState* p);
 void remove_marked_rows(PlayerState* p);
 
-extern const WindowTemplate game_template[25];
-int16_t board_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
-int16_t preview_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+extern const velm::WindowTemplate game_template[25];
+int16_t board_handler(velm::Window* w, int16_t msg, int16_t wparam, int32_t lparam, velm::Window* other);
+int16_t preview_handler(velm::Window* w, int16_t msg, int16_t wparam, int32_t lparam, velm::Window* other);
 void draw_board(PlayerState* p);
 
 int16_t play_game();

@@ -14,6 +14,8 @@
 #include "shell/shell.h"
 #include "ui/controls/controls.h"
 
+using namespace velm;
+
 namespace {
 
 constexpr int16_t ID_GAME_LEVEL = 100;

@@ -5,6 +5,8 @@
 // piece, well rectangle and start time afterwards. Nothing here draws.
 #include "game/game.h"
 
+using namespace velm;
+
 std::array<PlayerState, 2> players{};
 int player_count = 2;
 

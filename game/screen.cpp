@@ -11,6 +11,8 @@
 #include "screen/draw.h"
 #include "ui/controls/controls.h"
 
+using namespace velm;
+
 namespace {
 
 constexpr uint16_t CHILD = FLAG_CHILD | FLAG_NOTAB | FLAG_INERT;

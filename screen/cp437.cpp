@@ -3,6 +3,8 @@
 // alternates are glyphs other fonts and keyboards use for the same codes.
 #include "screen/cp437.h"
 
+namespace velm {
+
 namespace {
 
 constexpr std::array<char32_t, 256> make_glyphs() {
@@ -75,3 +77,5 @@ int cp437_from_unicode(char32_t ch) {
         if (a.ch == ch) return a.code;
     return -1;
 }
+
+}  // namespace velm

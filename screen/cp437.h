@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace velm {
+
 // The display glyph of each code, rows by high nibble, columns by low nibble.
 extern const std::array<char32_t, 256> CP437_GLYPHS;
 
@@ -20,3 +22,5 @@ size_t cp437_utf8(uint8_t code, char* out);
 // The code for a typed character, or -1 when code page 437 has none.
 // ASCII maps to itself; controls (below 0x20 and 0x7F) have no code here.
 int cp437_from_unicode(char32_t ch);
+
+}  // namespace velm

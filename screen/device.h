@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace velm {
+
 enum : uint8_t { INPUT_KEY = 1, INPUT_MOUSE = 2 };
 
 struct InputItem {
@@ -51,3 +53,5 @@ struct Device {
     // True once the input side is gone for good (hang-up, end of input).
     virtual bool gone() = 0;
 };
+
+}  // namespace velm

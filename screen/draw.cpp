@@ -19,6 +19,8 @@
 #include "screen/pc.h"
 #include "screen/video.h"
 
+namespace velm {
+
 const char frame_sets[4][13] = {
     "\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20",  // blank
     "\xDB\xDF\xDC\xDB\xDB\xDC\xDF\xDB\xDF\xDE\xDC\xDD",  // blocks
@@ -340,3 +342,5 @@ void draw_wrapped_text(const char* text, const Rect& rect, int16_t attr, int16_t
         put_text(static_cast<int16_t>(row), static_cast<int16_t>(col), line, static_cast<int16_t>(k), attr, hotattr);
     }
 }
+
+}  // namespace velm

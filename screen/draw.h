@@ -4,6 +4,8 @@
 #include <cstdint>
 #include "ui/rect.h"
 
+namespace velm {
+
 constexpr int16_t FRAME_BLANK = 0;
 constexpr int16_t FRAME_BLOCK = 1;
 constexpr int16_t FRAME_SINGLE = 2;
@@ -32,3 +34,5 @@ int16_t text_width(const char* text);
 void draw_frame(const Rect& rect, int16_t attr, int16_t style, int16_t flags);
 void draw_centered_text(const char* text, const Rect& rect, int16_t attr, int16_t hotattr);
 void draw_wrapped_text(const char* text, const Rect& rect, int16_t attr, int16_t leftalign, int16_t hotattr);
+
+}  // namespace velm

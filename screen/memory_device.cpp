@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace velm {
+
 MemoryDevice::MemoryDevice(int64_t tod, bool haspointer) : timeofday(tod), pointer(haspointer) {}
 
 void MemoryDevice::key_at(int64_t at, uint16_t word) {
@@ -88,3 +90,5 @@ std::string MemoryDevice::screen_text() const {
     }
     return s;
 }
+
+}  // namespace velm

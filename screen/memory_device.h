@@ -14,6 +14,8 @@
 #include <vector>
 #include "screen/device.h"
 
+namespace velm {
+
 struct ScriptItem {
     int64_t at;     // virtual ms at which the input arrives
     InputItem input;
@@ -69,3 +71,5 @@ struct MemoryDevice : Device {
     uint8_t curstart = 0, curend = 0, charheight = 16;
     bool blink = true;
 };
+
+}  // namespace velm

@@ -6,6 +6,8 @@
 
 #include "screen/pc.h"
 
+namespace velm {
+
 namespace {
 constexpr uint16_t MOUSE_CELL_PIXELS = 8;
 }
@@ -35,3 +37,5 @@ void mouse_move_to(int16_t row, int16_t col) {
 void mouse_set_handler(uint16_t mask, void (*handler)(uint16_t cond, uint16_t buttons, uint16_t x, uint16_t y)) {
     int33_set_handler(mask, handler);
 }
+
+}  // namespace velm

@@ -12,6 +12,8 @@
 
 #include "ui/window.h"
 
+namespace velm {
+
 namespace {
 
 constexpr uint16_t MOUSE_CELL_PIXELS = 8;
@@ -60,3 +62,5 @@ void mouse_event_handler(uint16_t cond, uint16_t buttons, uint16_t x, uint16_t y
     if (msg == MSG_MOUSEMOVE) ui.pending_move = slot;
     ui.queue_write = next;
 }
+
+}  // namespace velm

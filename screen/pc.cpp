@@ -7,6 +7,8 @@
 
 #include "screen/device.h"
 
+namespace velm {
+
 Pc pc;
 
 namespace {
@@ -369,3 +371,5 @@ void pc_show() {
     image.blink = pc.blink;
     pc.device->show(image);
 }
+
+}  // namespace velm

@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 
+namespace velm {
+
 struct Device;
 
 // Offsets in the BIOS data area (segment 40h).
@@ -122,3 +124,5 @@ void pc_outb(uint16_t port, uint8_t value);
 // Shows the displayed page on the device now (the key check and every wait
 // do this by themselves).
 void pc_show();
+
+}  // namespace velm

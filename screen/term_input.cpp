@@ -13,6 +13,8 @@
 #include "screen/cp437.h"
 #include "screen/pc.h"
 
+namespace velm {
+
 namespace {
 
 constexpr uint8_t ESC = 0x1B;
@@ -435,3 +437,5 @@ void term_input_quiet(TermInput& in, int64_t quiet_ms, uint8_t, std::vector<Inpu
         out.push_back(it);
     }
 }
+
+}  // namespace velm

@@ -22,6 +22,8 @@
 #include <vector>
 #include "screen/device.h"
 
+namespace velm {
+
 constexpr int64_t TERM_ESC_WAIT_MS = 25;  // quiet time after which a pending Esc is a key
 constexpr size_t TERM_SEQ_MAX = 64;       // longer pending sequences are garbage
 
@@ -47,3 +49,5 @@ void term_input_quiet(TermInput& in, int64_t quiet_ms, uint8_t shift, std::vecto
 
 // Whether bytes wait for more (the caller then wakes after TERM_ESC_WAIT_MS).
 inline bool term_input_pending(const TermInput& in) { return in.npending > 0 || in.skipping; }
+
+}  // namespace velm

@@ -7,6 +7,8 @@
 
 #include "screen/cp437.h"
 
+namespace velm {
+
 namespace {
 
 constexpr const char* SEQ_RESET_CLEAR = "\x1b[0m\x1b[H\x1b[2J";  // default colours, home, erase all
@@ -181,3 +183,5 @@ void term_output_encode(TermOutput& t, const ScreenImage& image, std::string& ou
     }
     t.cursor = look;
 }
+
+}  // namespace velm

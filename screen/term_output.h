@@ -14,6 +14,8 @@
 #include <vector>
 #include "screen/device.h"
 
+namespace velm {
+
 enum : int8_t { TERM_CURSOR_UNKNOWN = -1, TERM_CURSOR_HIDDEN = 0, TERM_CURSOR_UNDERLINE = 1, TERM_CURSOR_BLOCK = 2 };
 
 struct TermOutput {
@@ -38,3 +40,5 @@ std::string term_sgr(uint8_t attr, bool blink);
 
 // The cursor look for a hardware cursor state (hidden, underline or block).
 int8_t term_cursor_look(const ScreenImage& image);
+
+}  // namespace velm

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <exception>
 
+namespace velm {
+
 namespace {
 
 constexpr int STEPS_MAX = 16;
@@ -303,3 +305,5 @@ bool term_take_resumed() {
     g.resumed = 0;
     return true;
 }
+
+}  // namespace velm

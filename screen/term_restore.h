@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <string>
 
+namespace velm {
+
 // Switches the terminal to raw mode (modes of modefd, bytes to outfd),
 // saving its modes; installs the signal handlers and the exit hook the first
 // time. False (with errno) when the terminal's modes cannot be read.
@@ -57,3 +59,5 @@ bool term_take_resumed();
 // input, no flow control or CR translation, 8 bits, reads that never block.
 // ISIG stays on, so Ctrl+C, Ctrl+Z and Ctrl+\ act (with the terminal restored).
 termios term_raw_modes(const termios& saved);
+
+}  // namespace velm

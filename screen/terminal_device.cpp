@@ -24,6 +24,8 @@
 #include "screen/term_output.h"
 #include "screen/term_restore.h"
 
+namespace velm {
+
 namespace {
 
 // Set-up steps in order; leaving undoes them last first.
@@ -264,3 +266,5 @@ Device* open_terminal_device_on(int infd, int outfd, std::string* why) {
 }
 
 Device* open_terminal_device(std::string* why) { return open_terminal_device_on(STDIN_FILENO, STDOUT_FILENO, why); }
+
+}  // namespace velm

@@ -9,9 +9,13 @@
 #include <string>
 #include "screen/device.h"
 
+namespace velm {
+
 // A device on standard input and output; null (with a one-line reason in
 // why) when either is not a terminal. The caller owns the device.
 Device* open_terminal_device(std::string* why);
 
 // The same on a given pair of descriptors, both on one terminal.
 Device* open_terminal_device_on(int infd, int outfd, std::string* why);
+
+}  // namespace velm

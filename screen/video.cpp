@@ -12,6 +12,8 @@
 #include "screen/pc.h"
 #include "ui/window.h"
 
+namespace velm {
+
 uint8_t* video_buffer = nullptr;
 int16_t video_columns = 0;
 int16_t video_rows = 0;
@@ -110,3 +112,5 @@ void video_reset() {
     mouse_active = 0;
     video_page = 0;
 }
+
+}  // namespace velm

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+namespace velm {
+
 struct VideoState {
     uint16_t segment;    // B000h monochrome, B800h colour
     uint16_t pagestart;  // byte offset of the active page
@@ -37,3 +39,5 @@ int32_t video_cells();
 // Puts the screen globals back to their power-on values (no screen, page 0,
 // no mouse); for a fresh machine between tests.
 void video_reset();
+
+}  // namespace velm

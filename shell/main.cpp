@@ -10,6 +10,8 @@
 #include "screen/terminal_device.h"
 #include "shell/shell.h"
 
+using namespace velm;
+
 int main(int argc, char** argv) {
     set_option_letters(qz_option_letters);
     parse_options(argc, argv);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include "shell/shell.h"
 
+using namespace velm;
+
 int mouse_mode = 0;
 
 const char* option_letters = "";

@@ -2,6 +2,8 @@
 // step, 15-bit results. The game draws from it once per (re)start.
 #include "shell/shell.h"
 
+using namespace velm;
+
 namespace {
 uint32_t random_state = 0;
 }

@@ -5,6 +5,8 @@
 #include "game/game.h"
 #include "shell/shell.h"
 
+using namespace velm;
+
 const char* run_failure = nullptr;
 
 int run_game() {

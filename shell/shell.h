@@ -48,13 +48,13 @@ int run_game();
 extern const char* run_failure;
 
 struct SplashState {
-    Window* splashwin;
+    velm::Window* splashwin;
     int16_t closed;
     int32_t starttime;
     int32_t duration;
 };
-extern const WindowTemplate splash_template[6];
+extern const velm::WindowTemplate splash_template[6];
 void show_splash();
-SplashState* splash_open(const WindowTemplate* array);
+SplashState* splash_open(const velm::WindowTemplate* array);
 void splash_run(SplashState* s);
 int16_t splash_step(SplashState* s);

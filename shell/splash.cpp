@@ -9,6 +9,8 @@
 #include "shell/shell.h"
 #include "ui/controls/controls.h"
 
+using namespace velm;
+
 namespace {
 constexpr uint16_t TEXT_STYLE = ST_CENTER | ST_NOHOTKEY;
 constexpr uint16_t TEXT_FLAGS = FLAG_CHILD | FLAG_NOTAB | FLAG_INERT;

@@ -2,6 +2,8 @@
 // and usage texts and their formats, and the maker's credits.
 #include "shell/shell.h"
 
+using namespace velm;
+
 const char* const qz_name = "Qz";
 const char* const qz_version = "1.01";
 const char* const qz_release_date = "22 December 2026";

@@ -5,6 +5,8 @@
 #include "screen/pc.h"
 #include "tests/controls_fixture.h"
 
+using namespace velm;
+
 namespace {
 
 using ButtonTest = ControlsTest;

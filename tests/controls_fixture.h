@@ -15,6 +15,8 @@
 #include "ui/controls/controls.h"
 #include "ui/window.h"
 
+using namespace velm;
+
 // BIOS key words.
 constexpr uint16_t KEY_ESC = 0x011B;
 constexpr uint16_t KEY_ENTER = 0x1C0D;

@@ -6,6 +6,8 @@
 #include "screen/draw.h"
 #include "tests/controls_fixture.h"
 
+using namespace velm;
+
 namespace {
 
 using FrameTest = ControlsTest;

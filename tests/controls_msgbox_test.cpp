@@ -7,6 +7,8 @@
 #include "screen/draw.h"
 #include "tests/controls_fixture.h"
 
+using namespace velm;
+
 namespace {
 
 // One input, arriving 'after' ms after the one before it.

@@ -5,6 +5,8 @@
 #include "screen/draw.h"
 #include "tests/controls_fixture.h"
 
+using namespace velm;
+
 namespace {
 
 using SimpleTest = ControlsTest;

@@ -9,6 +9,8 @@
 
 #include "game/game.h"
 
+using namespace velm;
+
 namespace {
 
 // Boards are drawn as text, bottom rows last: '.' empty, '1'-'7' a piece,

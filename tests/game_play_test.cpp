@@ -10,6 +10,8 @@
 #include "tests/game_script.h"
 #include "ui/controls/controls.h"
 
+using namespace velm;
+
 namespace {
 
 constexpr int WELL_TOP = 2;

@@ -8,6 +8,8 @@
 #include "screen/video.h"
 #include "tests/support/machine.h"
 
+using namespace velm;
+
 namespace {
 
 struct Screen {

@@ -21,6 +21,8 @@
 #include "shell/shell.h"
 #include "tests/support/machine.h"
 
+using namespace velm;
+
 namespace keys {
 constexpr uint16_t ESC = 0x011B;
 constexpr uint16_t ENTER = 0x1C0D;

@@ -6,6 +6,8 @@
 #include "screen/draw.h"
 #include "tests/lib_fixture.h"
 
+using namespace velm;
+
 namespace {
 
 using namespace lib;

@@ -15,6 +15,8 @@
 #include "ui/controls/controls.h"
 #include "ui/window.h"
 
+using namespace velm;
+
 namespace lib {
 
 // BIOS key words.

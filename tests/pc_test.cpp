@@ -7,6 +7,8 @@
 #include "screen/pc.h"
 #include "tests/support/machine.h"
 
+using namespace velm;
+
 namespace {
 
 struct MouseCall {

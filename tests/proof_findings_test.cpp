@@ -13,6 +13,8 @@
 #include "ui/check.h"
 #include "ui/controls/controls.h"
 
+using namespace velm;
+
 namespace {
 
 constexpr uint16_t K_TAB = 0x0F09, K_SPACE = 0x3920, K_ENTER = 0x1C0D;

@@ -36,6 +36,8 @@
 #include "ui/check.h"
 #include "ui/window.h"
 
+using namespace velm;
+
 namespace {
 
 // Random items before the scripted quit; QZ_RANDOM_GAME_ITEMS sets another

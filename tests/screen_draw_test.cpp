@@ -14,6 +14,8 @@
 #include "tests/support/machine.h"
 #include "tests/support/screen_text.h"
 
+using namespace velm;
+
 namespace {
 
 constexpr uint8_t BG = 0x11;  // the attribute the page is filled with before a case

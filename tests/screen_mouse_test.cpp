@@ -9,6 +9,8 @@
 #include "tests/support/machine.h"
 #include "ui/window.h"
 
+using namespace velm;
+
 namespace {
 
 // ---- driver interface ------------------------------------------------------

@@ -8,6 +8,8 @@
 #include "tests/support/machine.h"
 #include "tests/support/screen_text.h"
 
+using namespace velm;
+
 namespace {
 
 struct VideoTest : ::testing::Test {

@@ -6,6 +6,8 @@
 
 #include "shell/shell.h"
 
+using namespace velm;
+
 namespace {
 
 // Scans one argument vector from a fresh scanner state and lists what

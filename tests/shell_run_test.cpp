@@ -6,6 +6,8 @@
 #include "tests/game_script.h"
 #include "ui/alloc.h"
 
+using namespace velm;
+
 namespace {
 
 struct Budget {

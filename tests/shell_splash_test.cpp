@@ -4,6 +4,8 @@
 
 #include "tests/game_script.h"
 
+using namespace velm;
+
 namespace {
 
 Window* splash_window() {

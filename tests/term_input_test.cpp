@@ -9,6 +9,8 @@
 #include "screen/pc.h"
 #include "screen/term_input.h"
 
+using namespace velm;
+
 namespace {
 
 std::string show(const std::string& bytes) {

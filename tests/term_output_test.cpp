@@ -12,6 +12,8 @@
 
 #if QZ_HAVE_VTERM
 #include <vterm.h>
+
+using namespace velm;
 #endif
 
 namespace {

@@ -22,6 +22,8 @@
 #include "screen/pc.h"
 #include "screen/terminal_device.h"
 
+using namespace velm;
+
 #if defined(__SANITIZE_ADDRESS__)
 // Let the crash signals reach the program's own handlers, as without the sanitizer.
 extern "C" const char* __asan_default_options() { return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0"; }

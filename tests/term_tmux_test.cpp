@@ -13,6 +13,8 @@
 #include "screen/cp437.h"
 #include "tests/support/tmux.h"
 
+using namespace velm;
+
 namespace {
 
 const std::string SCREENCHECK = std::string(QZ_BINARY_DIR) + "/screencheck";

@@ -8,6 +8,8 @@
 #include "ui/names.h"
 #include "ui/window.h"
 
+using namespace velm;
+
 namespace {
 
 using Scheme = std::array<uint16_t, 4>;

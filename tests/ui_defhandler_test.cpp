@@ -7,6 +7,8 @@
 #include "screen/draw.h"
 #include "tests/ui_fixture.h"
 
+using namespace velm;
+
 namespace {
 
 // A dialog at rows 5-15, columns 10-50 with a text field (focused) and a

@@ -8,6 +8,8 @@
 
 #include "tests/ui_fixture.h"
 
+using namespace velm;
+
 namespace {
 
 std::string hex(const void* p) {

@@ -9,6 +9,8 @@
 #include "screen/mouse.h"
 #include "tests/ui_fixture.h"
 
+using namespace velm;
+
 namespace {
 
 constexpr int64_t TEN_HOURS_MS = 10LL * 3600 * 1000;

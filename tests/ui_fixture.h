@@ -14,6 +14,8 @@
 #include "ui/names.h"
 #include "ui/window.h"
 
+using namespace velm;
+
 constexpr uint16_t CLASS_TEST = 256;  // a user class: no handler or colours of its own
 
 // Mouse driver condition bits and button state.

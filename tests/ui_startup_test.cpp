@@ -14,6 +14,8 @@
 #include "ui/check.h"
 #include "ui/window.h"
 
+using namespace velm;
+
 namespace {
 
 // The user's screen: a line of text in a colour, the cursor after it.

@@ -11,6 +11,8 @@
 #include "ui/alloc.h"
 #include "ui/controls/controls.h"
 
+using namespace velm;
+
 namespace {
 
 struct WinTree : UiTest {};

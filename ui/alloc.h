@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace velm {
+
 // Allocations that still succeed before every further one fails; -1 (the
 // default) never fails. Tests only.
 extern int32_t ui_alloc_budget;
@@ -14,3 +16,5 @@ extern int32_t ui_alloc_live;
 // Zero-filled memory, or null when out of memory (or out of budget).
 void* ui_alloc(size_t size);
 void ui_free(void* p);
+
+}  // namespace velm

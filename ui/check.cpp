@@ -10,6 +10,8 @@
 
 #include "ui/window.h"
 
+namespace velm {
+
 namespace {
 
 constexpr size_t MAX_WINDOWS = 100000;  // beyond this the list has a cycle
@@ -53,3 +55,5 @@ const char* ui_check_invariants() {
     }
     return nullptr;
 }
+
+}  // namespace velm

@@ -3,4 +3,8 @@
 // description of the first one broken.
 #pragma once
 
+namespace velm {
+
 const char* ui_check_invariants();
+
+}  // namespace velm

@@ -10,6 +10,8 @@
 #include "ui/controls/controls.h"
 #include "ui/window.h"
 
+namespace velm {
+
 UiState ui{};
 Window* focus_cache = nullptr;
 Window* capture = nullptr;
@@ -191,3 +193,5 @@ void clamp_rect(Rect* rect, const Rect& bounds) {
     if (rect->bottom > bounds.bottom) drow = static_cast<int16_t>(bounds.bottom - rect->bottom);
     offset_rect(rect, dcol, drow);
 }
+
+}  // namespace velm

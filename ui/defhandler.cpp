@@ -8,6 +8,8 @@
 #include "screen/draw.h"
 #include "ui/window.h"
 
+namespace velm {
+
 namespace {
 
 // A screen point made relative to the window's parent, where the window's
@@ -142,3 +144,5 @@ Window* find_hotkey_window(Window* start, int8_t ch) {
         if (hotkey_char(w) == ch) return w;
     return nullptr;
 }
+
+}  // namespace velm

@@ -7,6 +7,8 @@
 
 #include "ui/window.h"
 
+namespace velm {
+
 namespace {
 
 constexpr uint16_t NAMED_CLASSES = 18;
@@ -80,3 +82,5 @@ int16_t dump_item(void* item) {
     std::printf("item=0x%lx\n", hex(item));
     return 0;
 }
+
+}  // namespace velm

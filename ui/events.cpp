@@ -19,6 +19,8 @@
 #include "ui/queue.h"
 #include "ui/window.h"
 
+namespace velm {
+
 int16_t post_event(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
     if (!ui.event_queue || ui.queue_size <= 0) return -1;
     int16_t next = static_cast<int16_t>((ui.queue_write + 1) % ui.queue_size);
@@ -134,3 +136,5 @@ int32_t elapsed_ms(int32_t start) {
     int32_t ticks = static_cast<int32_t>(bios_ticks());
     return static_cast<int32_t>(static_cast<uint32_t>(ticks - startticks) * static_cast<uint32_t>(PC_TICK_MS));
 }
+
+}  // namespace velm

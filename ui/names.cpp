@@ -6,6 +6,8 @@
 
 #include "ui/window.h"
 
+namespace velm {
+
 namespace {
 
 constexpr ValueName msg_table[] = {
@@ -87,3 +89,5 @@ std::string class_name(uint16_t idclass) {
 std::string state_names(uint16_t state) { return bits(state_table, state); }
 
 std::string flag_names(uint16_t flags) { return bits(flag_table, flags); }
+
+}  // namespace velm

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace velm {
+
 struct ValueName {
     int32_t value;
     const char* name;
@@ -15,3 +17,5 @@ std::string msg_name(int16_t msg);
 std::string class_name(uint16_t idclass);
 std::string state_names(uint16_t state);
 std::string flag_names(uint16_t flags);
+
+}  // namespace velm

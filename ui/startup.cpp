@@ -15,6 +15,8 @@
 #include "ui/alloc.h"
 #include "ui/window.h"
 
+namespace velm {
+
 namespace {
 
 constexpr int16_t QUEUE_SIZE = 100;
@@ -134,3 +136,5 @@ void beep() {
     std::fputc(0x07, stdout);
     std::fflush(stdout);
 }
+
+}  // namespace velm

@@ -7,6 +7,8 @@
 #include "screen/terminal_device.h"
 #include "ui/window.h"
 
+namespace velm {
+
 Device* ui_open_terminal(uint16_t options, const char* program) {
     std::string why;
     Device* device = open_terminal_device(&why);
@@ -29,3 +31,5 @@ void ui_close_terminal(Device* device) {
     pc_attach(nullptr);
     delete device;
 }
+
+}  // namespace velm

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace velm {
+
 struct Device;
 
 // Opens the terminal, attaches the PC and starts the window system with the
@@ -11,3 +13,5 @@ struct Device;
 Device* ui_open_terminal(uint16_t options, const char* program);
 // Stops the window system (the user's screen comes back) and closes the terminal.
 void ui_close_terminal(Device* device);
+
+}  // namespace velm

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include "ui/rect.h"
 
+namespace velm {
+
 struct Window;
 using MsgHandler = int16_t (*)(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 
@@ -256,3 +258,5 @@ constexpr uint16_t DUMP_CLASSES = 0x0002;
 void dump_window_list(Window* start, uint16_t mode);
 int16_t dump_window(Window* w, void* mode);
 int16_t dump_item(void* item);
+
+}  // namespace velm

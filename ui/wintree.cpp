@@ -16,6 +16,8 @@
 #include "ui/queue.h"
 #include "ui/window.h"
 
+namespace velm {
+
 namespace {
 
 constexpr int BUILTIN_HANDLERS = 17;
@@ -301,3 +303,5 @@ int16_t set_window_data(Window* w, int16_t a, int16_t b, int16_t c, int16_t d) {
     w->data = {a, b, c, d};
     return send_message(w, MSG_PAINT, 0, 0, nullptr);
 }
+
+}  // namespace velm

@@ -11,6 +11,8 @@
 #include "screen/pc.h"
 #include "screen/terminal_device.h"
 
+using namespace velm;
+
 namespace {
 
 constexpr int COLS = 80;

@@ -9,6 +9,8 @@
 #include "ui/terminal_app.h"
 #include "ui/window.h"
 
+using namespace velm;
+
 int main() {
     Device* device = ui_open_terminal(UI_BACKGROUND, "uistartstop");
     if (!device) return 1;

@@ -5,6 +5,8 @@
 #include "screen/video.h"
 #include "ui/window.h"
 
+using namespace velm;
+
 struct TestMachine {
     MemoryDevice dev;
     explicit TestMachine(bool mono = false, int64_t timeofday = 0) : dev(timeofday) {

@@ -5,6 +5,8 @@
 
 #include "screen/video.h"
 
+using namespace velm;
+
 namespace {
 
 const uint8_t* cell(int row, int col) {

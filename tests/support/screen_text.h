@@ -15,6 +15,8 @@
 #include <string>
 #include "ui/rect.h"
 
+using namespace velm;
+
 // Points the drawing layer at the active page as the window system's start-up
 // would (get_video_state, then set_screen with the mouse flag).
 void use_screen(int16_t mouse = 0);

@@ -13,6 +13,8 @@
 #include "screen/pc.h"
 #include "ui/controls/controls.h"
 
+namespace velm {
+
 namespace {
 
 // What the class leaves to the default handler. A dialog is destroyed front
@@ -185,3 +187,5 @@ void enable_window(Window* w, int16_t on) {
 }
 
 int16_t is_enabled(const Window* w) { return (w->state & STATE_ENABLED) ? 1 : 0; }
+
+}  // namespace velm

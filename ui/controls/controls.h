@@ -3,6 +3,8 @@
 #include <cstdint>
 #include "ui/window.h"
 
+namespace velm {
+
 // Simple painted classes.
 int16_t null_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 int16_t background_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
@@ -108,3 +110,5 @@ int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam);
 int16_t scrollbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 int16_t progressbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 void set_progress(Window* w, int16_t value);
+
+}  // namespace velm

@@ -20,6 +20,8 @@
 #include "screen/video.h"
 #include "ui/controls/controls.h"
 
+namespace velm {
+
 namespace {
 
 constexpr uint8_t SCAN_HOME = 0x47;
@@ -366,3 +368,5 @@ int16_t editbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, 
     }
     return default_handler(w, msg, wparam, lparam, other);
 }
+
+}  // namespace velm

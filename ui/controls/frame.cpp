@@ -22,6 +22,8 @@
 #include "screen/keys.h"
 #include "ui/controls/controls.h"
 
+namespace velm {
+
 namespace {
 
 // What the class leaves to the default handler. A dialog is destroyed front
@@ -315,3 +317,5 @@ int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam,
         return pass_on(w, msg, wparam, lparam, other);
     }
 }
+
+}  // namespace velm

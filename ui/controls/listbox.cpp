@@ -22,6 +22,8 @@
 #include "screen/mouse.h"
 #include "ui/controls/controls.h"
 
+namespace velm {
+
 namespace {
 
 constexpr uint8_t SCAN_HOME = 0x47;
@@ -316,3 +318,5 @@ int16_t listbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, 
     }
     return default_handler(w, msg, wparam, lparam, other);
 }
+
+}  // namespace velm

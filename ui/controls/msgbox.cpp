@@ -13,6 +13,8 @@
 #include "screen/draw.h"
 #include "ui/controls/controls.h"
 
+namespace velm {
+
 namespace {
 
 constexpr std::array<ButtonDef, 9> standard_buttons = {{
@@ -135,3 +137,5 @@ int16_t msgbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, W
         return window_handler(w, msg, wparam, lparam, other);
     }
 }
+
+}  // namespace velm

@@ -14,6 +14,8 @@
 #include "screen/draw.h"
 #include "ui/controls/controls.h"
 
+namespace velm {
+
 namespace {
 
 constexpr uint8_t CH_LEFT = 0x11;
@@ -111,3 +113,5 @@ void set_progress(Window* w, int16_t value) {
     w->data[0] = static_cast<int16_t>(v > 100 ? 100 : v);
     send_message(w, MSG_PAINT, 0, 0, nullptr);
 }
+
+}  // namespace velm

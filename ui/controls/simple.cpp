@@ -9,6 +9,8 @@
 #include "screen/draw.h"
 #include "ui/controls/controls.h"
 
+namespace velm {
+
 const char background_pattern[8] = {':', ')', ':', '|', '(', ':', '|', ':'};
 
 namespace {
@@ -118,3 +120,5 @@ int16_t line_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Win
     }
     return 1;
 }
+
+}  // namespace velm
