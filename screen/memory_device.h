@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "screen/device.h"
+#include "device.h"
 
 namespace velm {
 

@@ -20,7 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-#include "screen/device.h"
+#include "device.h"
 
 namespace velm {
 

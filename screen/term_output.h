@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "screen/device.h"
+#include "device.h"
 
 namespace velm {
 

@@ -7,7 +7,7 @@
 // the self-pipe, never longer than asked.
 #pragma once
 #include <string>
-#include "screen/device.h"
+#include "device.h"
 
 namespace velm {
 

@@ -1,7 +1,7 @@
 // Inside the window system: keeping the event queue free of windows that
 // no longer exist.
 #pragma once
-#include "ui/window.h"
+#include "window.h"
 
 namespace velm {
 

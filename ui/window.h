@@ -5,7 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include "ui/rect.h"
+#include "rect.h"
 
 namespace velm {
 

@@ -1,7 +1,7 @@
 // The built-in window classes and the message box.
 #pragma once
 #include <cstdint>
-#include "ui/window.h"
+#include "../window.h"
 
 namespace velm {
 
