@@ -2,8 +2,9 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all play test test-sanitize gallery bench fuzz clean
+.PHONY: all play test test-sanitize gallery bench fuzz install deb clean
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) --target qz -j $(JOBS)
@@ -39,5 +40,15 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS)
 	./fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
+# The game, its manual page, the library and its test kit; DESTDIR is
+# honoured. build/install_manifest.txt lists what was installed.
+install: $(BUILD)/Makefile
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build $(BUILD) --target qz velm -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+deb:
+	./tools/deb.sh build-deb $(JOBS)
+
 clean:
-	rm -rf build build-asan build-bench build-fuzz
+	rm -rf build build-asan build-bench build-fuzz build-deb
