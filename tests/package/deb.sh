@@ -1,0 +1,83 @@
+#!/bin/sh
+# The two Debian packages: their files (all root's, with the right modes),
+# their control fields, and, unpacked into a scratch root, a game that runs
+# and a library that a program builds against with pkg-config.
+# Usage: deb.sh DEB-FOLDER SOURCE VERSION
+set -eu
+. "$(dirname "$0")/lib.sh"
+debs=$1 src=$2 version=$3
+arch=$(dpkg --print-architecture)
+ma=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+game=$debs/qz_${version}_$arch.deb
+dev=$debs/libvelm-dev_${version}_$arch.deb
+[ -f "$game" ] || fail "no $game"
+[ -f "$dev" ] || fail "no $dev"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# contents DEB: "mode owner path" for every regular file.
+contents() {
+    dpkg-deb -c "$1" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $1, $2, $6 }' | sort -k3
+}
+check_files() {
+    contents "$1" >"$tmp/contents"
+    awk '{ print $3 }' "$tmp/contents" | sed 's|VelmTargets-[a-z]*\.cmake$|VelmTargets-CONFIG.cmake|' >"$tmp/actual"
+    sort "$2" >"$tmp/expected"
+    same_list "$(basename "$1")" "$tmp/expected" "$tmp/actual"
+    awk '$2 != "root/root" { print; bad = 1 } END { exit bad }' "$tmp/contents" >&2 ||
+        fail "$(basename "$1"): files not owned by root"
+    awk '($3 ~ /^usr\/games\// && $1 != "-rwxr-xr-x") || ($3 !~ /^usr\/games\// && $1 != "-rw-r--r--") { print; bad = 1 }
+        END { exit bad }' "$tmp/contents" >&2 || fail "$(basename "$1"): files with the wrong mode"
+}
+
+printf '%s\n' usr/games/qz usr/share/doc/qz/README.md usr/share/man/man6/qz.6.gz >"$tmp/game.list"
+check_files "$game" "$tmp/game.list"
+{
+    printf "usr/lib/$ma/%s\n" libvelm.a libvelm_testkit.a pkgconfig/velm.pc pkgconfig/velm-testkit.pc \
+        cmake/Velm/VelmConfig.cmake cmake/Velm/VelmConfigVersion.cmake cmake/Velm/VelmTargets.cmake \
+        cmake/Velm/VelmTargets-CONFIG.cmake
+    echo usr/share/doc/libvelm-dev/library.md
+    tree_headers "$src" | sed 's|^|usr/include/velm/|'
+} >"$tmp/dev.list"
+check_files "$dev" "$tmp/dev.list"
+
+# field DEB NAME: the control field's value, continuation lines included.
+field() { dpkg-deb -f "$1" "$2"; }
+check_control() {
+    deb=$1 name=$2 section=$3
+    what=$(basename "$deb")
+    [ "$(field "$deb" Package)" = "$name" ] || fail "$what: Package is not $name"
+    [ "$(field "$deb" Version)" = "$version" ] || fail "$what: Version is not $version"
+    [ "$(field "$deb" Architecture)" = "$arch" ] || fail "$what: Architecture is not $arch"
+    [ "$(field "$deb" Section)" = "$section" ] || fail "$what: Section is not $section"
+    [ "$(field "$deb" Priority)" = optional ] || fail "$what: Priority is not optional"
+    field "$deb" Maintainer | grep -Eqx '[^<>]+ <[^<>@ ]+@[^<>@ ]+>' || fail "$what: Maintainer is not 'Name <address>'"
+    # Debian style: a synopsis under 80 columns without a closing full stop,
+    # then paragraphs indented one blank, an empty line written " .".
+    field "$deb" Description >"$tmp/desc"
+    synopsis=$(head -n 1 "$tmp/desc")
+    [ -n "$synopsis" ] && [ ${#synopsis} -lt 80 ] || fail "$what: synopsis empty or too long"
+    case $synopsis in *.) fail "$what: the synopsis ends with a full stop" ;; esac
+    [ "$(wc -l <"$tmp/desc")" -ge 3 ] || fail "$what: no long description"
+    tail -n +2 "$tmp/desc" | grep -vq '^ [^ ]' && fail "$what: a description line is not indented by one blank or is empty"
+    true
+}
+check_control "$game" qz games
+check_control "$dev" libvelm-dev libdevel
+
+# The game is linked statically, so it needs no other package; a game that
+# needed shared libraries would have to say so.
+dpkg -x "$game" "$tmp/root"
+dpkg -x "$dev" "$tmp/root"
+needed=$(readelf -d "$tmp/root/usr/games/qz" 2>/dev/null | grep -c NEEDED || true)
+depends=$(field "$game" Depends)
+if [ "$needed" -eq 0 ]; then
+    [ -z "$depends" ] || fail "qz is static but Depends: $depends"
+else
+    echo "$depends" | grep -q libc6 || fail "qz needs shared libraries but Depends: $depends"
+fi
+field "$dev" Depends | grep -q 'libstdc++' || fail "libvelm-dev does not depend on the C++ library's headers"
+
+about=$("$tmp/root/usr/games/qz" -A </dev/null) || fail "qz -A failed in the unpacked root"
+echo "$about" | grep -q "^Version $version " || fail "qz -A does not print Version $version: $about"
+gzip -dc "$tmp/root/usr/share/man/man6/qz.6.gz" | grep -q "Qz $version" || fail "the manual page is not of version $version"

@@ -1,0 +1,20 @@
+# Shared by the packaging checks: failing with a reason, and comparing a
+# list of files with the one expected.
+set -eu
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The library's headers as the tree has them, one relative path a line.
+tree_headers() {
+    (cd "$1" && find screen ui testkit -name '*.h' 2>/dev/null | sort)
+}
+
+# same_list WHAT EXPECTED-FILE ACTUAL-FILE: both sorted; the difference is shown.
+same_list() {
+    if ! diff -u "$2" "$3" >&2; then
+        fail "$1: the files differ from those expected (- missing, + unexpected)"
+    fi
+}
