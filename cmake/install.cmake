@@ -34,6 +34,7 @@ install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT game)
 # The library: every header of its folders, at the same relative paths.
 set(VELM_TARGETS velm)
 if(TARGET velm_testkit)
+  add_library(Velm::testkit ALIAS velm_testkit)
   set_target_properties(velm_testkit PROPERTIES EXPORT_NAME testkit)
   list(APPEND VELM_TARGETS velm_testkit)
 endif()

@@ -81,3 +81,5 @@ field "$dev" Depends | grep -q 'libstdc++' || fail "libvelm-dev does not depend 
 about=$("$tmp/root/usr/games/qz" -A </dev/null) || fail "qz -A failed in the unpacked root"
 echo "$about" | grep -q "^Version $version " || fail "qz -A does not print Version $version: $about"
 gzip -dc "$tmp/root/usr/share/man/man6/qz.6.gz" | grep -q "Qz $version" || fail "the manual page is not of version $version"
+"$(dirname "$0")/hello.sh" pkgconfig "$tmp/root/usr/lib/$ma/pkgconfig" >/dev/null ||
+    fail "examples/hello does not build against the unpacked libvelm-dev"
