@@ -52,6 +52,8 @@ struct Device {
     virtual void mouse_enable(bool on) = 0;
     // True once the input side is gone for good (hang-up, end of input).
     virtual bool gone() = 0;
+    // Rings the bell.
+    virtual void beep() = 0;
 };
 
 }  // namespace velm

@@ -52,6 +52,7 @@ struct MemoryDevice : Device {
     bool mouse_available() override { return pointer; }
     void mouse_enable(bool on) override { mousereporting = on; }
     bool gone() override { return isgone; }
+    void beep() override { ++bells; }
 
     int64_t clock = 0;
     int64_t timeofday;
@@ -59,7 +60,7 @@ struct MemoryDevice : Device {
     bool entered = false;
     bool mousereporting = false;
     bool isgone = false;
-    int enters = 0, leaves = 0, shows = 0, waits = 0;
+    int enters = 0, leaves = 0, shows = 0, waits = 0, bells = 0;
     std::deque<ScriptItem> script;
     std::function<void(MemoryDevice&)> on_idle;
     int64_t idle_limit_ms = 48LL * 3600 * 1000;

@@ -346,6 +346,10 @@ void pc_outb(uint16_t port, uint8_t value) {
     if (is_mono()) pc.blink = (value & MODECTL_BLINK) != 0;
 }
 
+void pc_beep() {
+    if (pc.device) pc.device->beep();
+}
+
 void pc_show() {
     if (!pc.device) return;
     // The colour adapter shows the program's screen once it left the user's

@@ -121,6 +121,9 @@ void int33_set_handler(uint16_t mask, MouseDriverHandler handler);  // 000Ch
 // Port output (only the monochrome mode-control port has an effect).
 void pc_outb(uint16_t port, uint8_t value);
 
+// Rings the bell of the device.
+void pc_beep();
+
 // Shows the displayed page on the device now (the key check and every wait
 // do this by themselves).
 void pc_show();

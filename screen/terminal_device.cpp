@@ -249,6 +249,10 @@ struct TerminalDevice : Device {
     }
 
     bool gone() override { return isgone || term_dead(); }
+
+    void beep() override {
+        if (live() && !term_write("\a", 1)) hang_up();
+    }
 };
 
 }  // namespace

@@ -17,16 +17,7 @@
 
 using namespace velm;
 
-// BIOS key words.
-constexpr uint16_t KEY_ESC = 0x011B;
-constexpr uint16_t KEY_ENTER = 0x1C0D;
-constexpr uint16_t KEY_TAB = 0x0F09;
-constexpr uint16_t KEY_SHIFTTAB = 0x0F00;
-constexpr uint16_t KEY_UP = 0x4800;
-constexpr uint16_t KEY_DOWN = 0x5000;
-constexpr uint16_t KEY_LEFT = 0x4B00;
-constexpr uint16_t KEY_RIGHT = 0x4D00;
-constexpr uint16_t KEY_SPACE = 0x3920;
+// BIOS key words beyond the test kit's.
 constexpr uint16_t KEY_Y = 0x1579;
 constexpr uint16_t KEY_SHIFT_Y = 0x1559;
 constexpr uint16_t KEY_N = 0x316E;

@@ -103,15 +103,13 @@ TEST_F(EditTest, Keys) {
         SCOPED_TRACE(c.name);
         open(c.initial, c.size, c.style);
         int16_t result = -1;
-        testing::internal::CaptureStdout();
+        int bells = m.dev.bells;
         for (uint16_t k : c.keys) result = key(k, c.shift);
-        std::fflush(stdout);
-        std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(value(), c.expected);
         EXPECT_EQ(state().length, static_cast<int16_t>(std::strlen(c.expected)));
         EXPECT_EQ(state().cursor, c.cursor);
         EXPECT_EQ(state().selstart, c.selstart);
-        EXPECT_EQ(out.find('\a') != std::string::npos, c.beeped) << "output: " << out.size() << " bytes";
+        EXPECT_EQ(m.dev.bells - bells, c.beeped ? 1 : 0);
         EXPECT_EQ(result, c.lastresult);
         close();
     }

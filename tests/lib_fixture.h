@@ -19,23 +19,23 @@ using namespace velm;
 
 namespace lib {
 
-// BIOS key words.
-constexpr uint16_t K_HOME = 0x4700;
-constexpr uint16_t K_UP = 0x4800;
-constexpr uint16_t K_PGUP = 0x4900;
-constexpr uint16_t K_LEFT = 0x4B00;
-constexpr uint16_t K_RIGHT = 0x4D00;
-constexpr uint16_t K_END = 0x4F00;
-constexpr uint16_t K_DOWN = 0x5000;
-constexpr uint16_t K_PGDN = 0x5100;
-constexpr uint16_t K_INSERT = 0x5200;
-constexpr uint16_t K_DELETE = 0x5300;
-constexpr uint16_t K_CTRL_LEFT = 0x7300;
-constexpr uint16_t K_CTRL_RIGHT = 0x7400;
-constexpr uint16_t K_BACKSPACE = 0x0E08;
-constexpr uint16_t K_TAB = 0x0F09;
-constexpr uint16_t K_ENTER = 0x1C0D;
-constexpr uint16_t K_ESC = 0x011B;
+// BIOS key words: the test kit's under short names.
+constexpr uint16_t K_HOME = KEY_HOME;
+constexpr uint16_t K_UP = KEY_UP;
+constexpr uint16_t K_PGUP = KEY_PGUP;
+constexpr uint16_t K_LEFT = KEY_LEFT;
+constexpr uint16_t K_RIGHT = KEY_RIGHT;
+constexpr uint16_t K_END = KEY_END;
+constexpr uint16_t K_DOWN = KEY_DOWN;
+constexpr uint16_t K_PGDN = KEY_PGDN;
+constexpr uint16_t K_INSERT = KEY_INSERT;
+constexpr uint16_t K_DELETE = KEY_DELETE;
+constexpr uint16_t K_CTRL_LEFT = KEY_CTRL_LEFT;
+constexpr uint16_t K_CTRL_RIGHT = KEY_CTRL_RIGHT;
+constexpr uint16_t K_BACKSPACE = KEY_BACKSPACE;
+constexpr uint16_t K_TAB = KEY_TAB;
+constexpr uint16_t K_ENTER = KEY_ENTER;
+constexpr uint16_t K_ESC = KEY_ESC;
 constexpr uint16_t K_KP4_DIGIT = 0x4B34;  // keypad 4 with Num Lock on
 
 // The key word of a plain character (the scan code does not matter to the

@@ -246,10 +246,15 @@ TEST(UiStop, FreesEverythingAlsoADialogNeverClosed) {
     EXPECT_EQ(ui_alloc_live, before);
 }
 
-TEST(Beep, WritesTheBell) {
+// The bell rings on the device, never on standard output (which may be a
+// file the program prints its result to).
+TEST(Beep, RingsTheDeviceNotStandardOutput) {
+    TestMachine m;
     testing::internal::CaptureStdout();
     beep();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a");
+    beep();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(m.dev.bells, 2);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 // starts as a copy of it; the user's page itself is never written, so
 // switching back at the end shows it untouched. Where no page switch takes
 // place (monochrome) the screen is cleared at the end instead.
-#include <cstdio>
 #include <cstring>
 
 #include "screen/draw.h"
@@ -132,9 +131,8 @@ int16_t ui_stop() {
     return 0;
 }
 
-void beep() {
-    std::fputc(0x07, stdout);
-    std::fflush(stdout);
-}
+// Through the device: standard output may be a file that wants no bell,
+// and the bell belongs on the terminal the program draws on.
+void beep() { pc_beep(); }
 
 }  // namespace velm

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include "testkit/testkit.h"
 #include "ui/rect.h"
 
 using namespace velm;
@@ -31,11 +32,7 @@ uint8_t video_attr(int row, int col);
 std::string video_text(int row, int col = 0, int count = -1);
 
 // One mark per cell: the mark of the cell's attribute in legend, or '?' for
-// an attribute the legend does not name.
-struct AttrMark {
-    uint8_t attr;
-    char mark;
-};
+// an attribute the legend does not name (AttrMark is the test kit's).
 std::string video_attr_map(int row, int col, int count, std::initializer_list<AttrMark> legend);
 
 // The rectangle's rows joined with '\n' (characters, or attribute marks).

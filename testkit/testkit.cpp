@@ -1,0 +1,280 @@
+// The test kit; see testkit.h.
+#include "testkit/testkit.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "screen/keys.h"
+#include "screen/pc.h"
+#include "screen/video.h"
+
+namespace velm {
+
+namespace {
+
+constexpr uint16_t COND_LDOWN = 0x02;
+constexpr uint16_t COND_LUP = 0x04;
+constexpr uint16_t BUTTON_LEFT = 0x01;
+
+int keys_in_buffer() { return (pc.keytail - pc.keyhead + PC_KEYBUF) % PC_KEYBUF; }
+
+bool window_pressed() {
+    for (const Window* w = ui.window_list; w; w = w->next)
+        if (w->state & STATE_PRESSED) return true;
+    return false;
+}
+
+bool device_quiet(const TestDevice& d) {
+    return d.script_empty() && d.paced.empty() && keys_in_buffer() == 0 && !event_pending() && !get_capture() &&
+           !window_pressed();
+}
+
+[[noreturn]] void give_up(const TestDevice& d, const char* why) {
+    std::fprintf(stderr, "test kit: %s (virtual clock %lld ms); the screen:\n", why, static_cast<long long>(d.clock));
+    for (int r = 0; r < d.rows; ++r) std::fprintf(stderr, "%s\n", d.row_text(r).c_str());
+    std::abort();
+}
+
+// Every step has run and the program has waited patience_ms since.
+void stuck(TestDevice& d) {
+    d.lastprogress = d.clock;
+    if (d.on_stuck) {
+        d.on_stuck();
+        if (!d.paced.empty() || !d.script_empty()) return;
+    }
+    give_up(d, "the program still waits for input and no step is left to give it");
+}
+
+void run_step(TestDevice& d) {
+    std::function<void()> step = std::move(d.steps.front());
+    d.steps.pop_front();
+    d.lastprogress = d.clock;
+    step();
+}
+
+void pace(TestMachine& m, bool mouse, const InputItem& in) { m.dev.paced.push_back({mouse, in}); }
+
+InputItem mouse_item(uint16_t cond, uint16_t buttons, int16_t row, int16_t col) {
+    return {INPUT_MOUSE, 0, cond, buttons, static_cast<uint16_t>(col * 8), static_cast<uint16_t>(row * 8)};
+}
+
+int letter_index(char c) {
+    if (c >= 'a' && c <= 'z') return c - 'a';
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    return -1;
+}
+
+// Scan codes of the digits 1 to 9 and 0 are 02h to 0Bh, with Alt 78h to 81h.
+int digit_index(char c) {
+    if (c >= '1' && c <= '9') return c - '1';
+    if (c == '0') return 9;
+    return -1;
+}
+
+struct PunctScan {
+    char plain, shifted;
+    uint8_t scan;
+};
+constexpr PunctScan PUNCT_SCANS[] = {
+    {'-', '_', 0x0C}, {'=', '+', 0x0D}, {'[', '{', 0x1A}, {']', '}', 0x1B}, {';', ':', 0x27}, {'\'', '"', 0x28},
+    {'`', '~', 0x29}, {'\\', '|', 0x2B}, {',', '<', 0x33}, {'.', '>', 0x34}, {'/', '?', 0x35}, {' ', ' ', 0x39},
+};
+constexpr char SHIFTED_DIGITS[] = "!@#$%^&*()";
+
+uint16_t word(uint8_t scan, char c) { return static_cast<uint16_t>(scan << 8 | static_cast<uint8_t>(c)); }
+
+}  // namespace
+
+uint16_t key_char(char c) {
+    uint8_t b = static_cast<uint8_t>(c);
+    if (b >= 0x80) return b;
+    switch (c) {
+    case '\t': return KEY_TAB;
+    case '\n':
+    case '\r': return KEY_ENTER;
+    case '\b': return KEY_BACKSPACE;
+    default: break;
+    }
+    if (int i = letter_index(c); i >= 0) return word(LETTER_SCANS[static_cast<size_t>(i)], c);
+    if (int i = digit_index(c); i >= 0) return word(static_cast<uint8_t>(0x02 + i), c);
+    for (int i = 0; i < 10; ++i)
+        if (SHIFTED_DIGITS[i] == c) return word(static_cast<uint8_t>(0x02 + i), c);
+    for (const PunctScan& p : PUNCT_SCANS)
+        if (p.plain == c || p.shifted == c) return word(p.scan, c);
+    return 0;
+}
+
+uint16_t key_alt(char c) {
+    if (int i = letter_index(c); i >= 0) return static_cast<uint16_t>(LETTER_SCANS[static_cast<size_t>(i)] << 8);
+    if (int i = digit_index(c); i >= 0) return static_cast<uint16_t>((0x78 + i) << 8);
+    return 0;
+}
+
+uint16_t key_ctrl(char c) {
+    int i = letter_index(c);
+    if (i < 0) return 0;
+    return static_cast<uint16_t>(LETTER_SCANS[static_cast<size_t>(i)] << 8 | (i + 1));
+}
+
+size_t TestDevice::take_input(InputItem* out, size_t max, uint8_t shift) {
+    size_t n = MemoryDevice::take_input(out, max, shift);
+    int keys = keys_in_buffer();
+    for (size_t i = 0; i < n; ++i)
+        if (out[i].kind == INPUT_KEY) ++keys;
+    // A key goes in while the BIOS buffer has room; a mouse report only once
+    // the keys before it have left the buffer, since its events are queued
+    // at once and would overtake them.
+    while (n < max && !paced.empty()) {
+        const Paced& p = paced.front();
+        if (p.mouse ? keys > 0 : keys >= PC_KEYBUF - 1) break;
+        if (!p.mouse) ++keys;
+        out[n++] = p.input;
+        paced.pop_front();
+    }
+    return n;
+}
+
+void TestDevice::wait(int64_t until_ms) {
+    if (!paced.empty() && keys_in_buffer() == 0) return;  // deliverable now
+    if (device_quiet(*this)) {
+        if (!steps.empty()) {
+            run_step(*this);
+            if (!paced.empty()) return;
+        } else if (lastprogress >= 0 && clock - lastprogress > patience_ms) {
+            stuck(*this);
+            if (!paced.empty()) return;
+        }
+    }
+    MemoryDevice::wait(until_ms);
+}
+
+TestMachine::TestMachine(bool mono, int64_t timeofday) : dev(timeofday) {
+    dev.lastprogress = -1;  // no step given yet: no patience to run out
+    pc_attach(&dev);
+    pc_reset(mono);
+    video_reset();
+    focus_cache = nullptr;
+    capture = nullptr;
+    timer_last = 0;
+}
+
+TestMachine::~TestMachine() {
+    if (ui.event_queue) ui_stop();
+    pc_attach(nullptr);
+}
+
+void press_key(TestMachine& m, uint16_t key) { pace(m, false, InputItem{INPUT_KEY, key, 0, 0, 0, 0}); }
+
+void press_keys(TestMachine& m, std::initializer_list<uint16_t> keys) {
+    for (uint16_t k : keys) press_key(m, k);
+}
+
+void type_text(TestMachine& m, std::string_view text) {
+    for (char c : text)
+        if (uint16_t k = key_char(c)) press_key(m, k);
+}
+
+void click_at(TestMachine& m, int16_t row, int16_t col) {
+    pace(m, true, mouse_item(COND_LDOWN, BUTTON_LEFT, row, col));
+    pace(m, true, mouse_item(COND_LUP, 0, row, col));
+}
+
+void click_at(TestMachine& m, Point cell) { click_at(m, cell.row, cell.col); }
+
+void when_quiet(TestMachine& m, std::function<void()> step) {
+    if (m.dev.steps.empty()) m.dev.lastprogress = m.dev.clock;
+    m.dev.steps.push_back(std::move(step));
+}
+
+size_t steps_left(const TestMachine& m) { return m.dev.steps.size(); }
+
+bool is_quiet(const TestMachine& m) { return device_quiet(m.dev); }
+
+int16_t run_until_quiet(TestMachine& m) {
+    TestDevice& d = m.dev;
+    int16_t closed = -1;
+    int64_t since = d.clock;
+    for (;;) {
+        if (device_quiet(d)) {
+            if (d.steps.empty()) return closed;
+            run_step(d);
+            since = d.clock;
+            continue;
+        }
+        poll_input();
+        if (event_pending()) {
+            Event e;
+            take_event(&e);
+            dispatch_event(&e);
+            if (e.msg == MSG_CLOSE) closed = e.wparam;
+        }
+        if (d.clock - since > d.patience_ms) give_up(d, "the program never became quiet (a capture held?)");
+    }
+}
+
+uint8_t shown_char(const TestMachine& m, int row, int col) { return m.dev.char_at(row, col); }
+
+uint8_t shown_attr(const TestMachine& m, int row, int col) { return m.dev.attr_at(row, col); }
+
+namespace {
+
+int run_end(const TestMachine& m, int col, int count) {
+    int end = count < 0 ? m.dev.cols : col + count;
+    return end > m.dev.cols ? m.dev.cols : end;
+}
+
+std::string rect_rows(const Rect& rect, const std::function<std::string(int row, int col, int count)>& one) {
+    std::string s;
+    for (int row = rect.top; row <= rect.bottom; ++row) {
+        if (row > rect.top) s += '\n';
+        s += one(row, rect.left, rect.right - rect.left + 1);
+    }
+    return s;
+}
+
+}  // namespace
+
+std::string shown_text(const TestMachine& m, int row, int col, int count) {
+    std::string s;
+    for (int c = col, end = run_end(m, col, count); c < end; ++c) s += static_cast<char>(m.dev.char_at(row, c));
+    return s;
+}
+
+std::vector<uint8_t> shown_attrs(const TestMachine& m, int row, int col, int count) {
+    std::vector<uint8_t> v;
+    for (int c = col, end = run_end(m, col, count); c < end; ++c) v.push_back(m.dev.attr_at(row, c));
+    return v;
+}
+
+std::string shown_text(const TestMachine& m, const Rect& rect) {
+    return rect_rows(rect, [&](int row, int col, int count) { return shown_text(m, row, col, count); });
+}
+
+std::string shown_attr_map(const TestMachine& m, int row, int col, int count, std::initializer_list<AttrMark> legend) {
+    std::string s;
+    for (uint8_t a : shown_attrs(m, row, col, count)) {
+        char mark = '?';
+        for (const AttrMark& l : legend)
+            if (l.attr == a) mark = l.mark;
+        s += mark;
+    }
+    return s;
+}
+
+std::string shown_attr_map(const TestMachine& m, const Rect& rect, std::initializer_list<AttrMark> legend) {
+    return rect_rows(rect, [&](int row, int col, int count) { return shown_attr_map(m, row, col, count, legend); });
+}
+
+std::string shown_screen(const TestMachine& m) { return m.dev.screen_text(); }
+
+Point find_text(const TestMachine& m, std::string_view text) {
+    for (int row = 0; row < m.dev.rows; ++row) {
+        size_t at = shown_text(m, row).find(text);
+        if (at != std::string::npos) return {static_cast<int16_t>(row), static_cast<int16_t>(at)};
+    }
+    return {-1, -1};
+}
+
+int bells(const TestMachine& m) { return m.dev.bells; }
+
+}  // namespace velm

@@ -1,0 +1,162 @@
+// The test kit: runs a program made with the library in a test, without a
+// terminal, on the memory device and its virtual clock.
+//
+//   TestMachine m;                       // a fresh PC with the memory device
+//   ui_start(UI_BACKGROUND);
+//   when_quiet(m, [&] {                  // once the dialog waits for input
+//       type_text(m, "Buy milk");
+//       press_key(m, KEY_ENTER);
+//   });
+//   when_quiet(m, [&] {
+//       EXPECT_EQ(shown_text(m, 6, 12, 8), "Buy milk");  // GoogleTest, say
+//       click_at(m, find_text(m, "Done"));
+//   });
+//   int16_t id = run_modal(0);           // or the program's own dialog function
+//   ui_stop();
+//
+// Quiet: the program sleeps with nothing to do before the next input: no
+// input undelivered, no event queued, no key in the BIOS buffer, no window
+// holding the mouse capture and no button showing its pressed look. Steps
+// given to when_quiet run one at a time, each at the next quiet moment,
+// from inside whatever loop the program runs (run_modal, a message box, a
+// loop of its own); a push button's 125 ms pressed look never counts as
+// quiet, so a step sees the screen after the button acted.
+//
+// Input given to the kit (type_text, press_key, click_at) is delivered in
+// order and never faster than the program reads it: the BIOS buffer holds
+// 15 keys, and a text of any length arrives whole.
+//
+// The shown page is what the program last put on the (emulated) screen:
+// characters as code page 437 bytes and their attribute bytes.
+//
+// When every step has run and the program stays quiet for patience_ms of
+// virtual time, the test is stuck (it waits for input no step gives): the
+// kit calls on_stuck, or prints the screen on standard error and aborts.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/memory_device.h"
+#include "ui/rect.h"
+#include "ui/window.h"
+
+namespace velm {
+
+// BIOS key words of the keys a dialog uses (scan code high, character low).
+constexpr uint16_t KEY_ESC = 0x011B;
+constexpr uint16_t KEY_ENTER = 0x1C0D;
+constexpr uint16_t KEY_TAB = 0x0F09;
+constexpr uint16_t KEY_SHIFTTAB = 0x0F00;
+constexpr uint16_t KEY_BACKSPACE = 0x0E08;
+constexpr uint16_t KEY_SPACE = 0x3920;
+constexpr uint16_t KEY_UP = 0x4800;
+constexpr uint16_t KEY_DOWN = 0x5000;
+constexpr uint16_t KEY_LEFT = 0x4B00;
+constexpr uint16_t KEY_RIGHT = 0x4D00;
+constexpr uint16_t KEY_HOME = 0x4700;
+constexpr uint16_t KEY_END = 0x4F00;
+constexpr uint16_t KEY_PGUP = 0x4900;
+constexpr uint16_t KEY_PGDN = 0x5100;
+constexpr uint16_t KEY_INSERT = 0x5200;
+constexpr uint16_t KEY_DELETE = 0x5300;
+constexpr uint16_t KEY_CTRL_LEFT = 0x7300;
+constexpr uint16_t KEY_CTRL_RIGHT = 0x7400;
+constexpr uint16_t KEY_F1 = 0x3B00;
+constexpr uint16_t KEY_F2 = 0x3C00;
+constexpr uint16_t KEY_F3 = 0x3D00;
+constexpr uint16_t KEY_F4 = 0x3E00;
+constexpr uint16_t KEY_F5 = 0x3F00;
+constexpr uint16_t KEY_F6 = 0x4000;
+constexpr uint16_t KEY_F7 = 0x4100;
+constexpr uint16_t KEY_F8 = 0x4200;
+constexpr uint16_t KEY_F9 = 0x4300;
+constexpr uint16_t KEY_F10 = 0x4400;
+
+// The key word of a character typed on the US keyboard: printable ASCII
+// with its scan code, '\t' Tab, '\n' and '\r' Enter, '\b' Backspace; a code
+// page 437 byte from 80h up comes with scan code 0, as typed with Alt and
+// the keypad. 0 for any other byte.
+uint16_t key_char(char c);
+// Alt with a letter or a digit (character 0); 0 for any other character.
+uint16_t key_alt(char c);
+// Ctrl with a letter (character 1 to 26); 0 for any other character.
+uint16_t key_ctrl(char c);
+
+// The memory device with the kit's input pacing and its quiet steps.
+struct TestDevice : MemoryDevice {
+    using MemoryDevice::MemoryDevice;
+    struct Paced {
+        bool mouse;
+        InputItem input;
+    };
+    std::deque<Paced> paced;                   // kit input not yet delivered
+    std::deque<std::function<void()>> steps;   // to run at quiet moments
+    int64_t patience_ms = 60 * 1000;
+    int64_t lastprogress = 0;                  // clock when a step last ran
+    std::function<void()> on_stuck;
+
+    size_t take_input(InputItem* out, size_t max, uint8_t shift) override;
+    void wait(int64_t until_ms) override;
+};
+
+// A fresh emulated PC for one test, with the memory device attached: the PC
+// and the video state at power-on, no focus, capture or timer left from an
+// earlier test. At the end the window system, if still running, is stopped
+// and the device is detached.
+struct TestMachine {
+    TestDevice dev;
+    explicit TestMachine(bool mono = false, int64_t timeofday = 0);
+    ~TestMachine();
+    TestMachine(const TestMachine&) = delete;
+    TestMachine& operator=(const TestMachine&) = delete;
+};
+
+// Input, in order, at the program's own pace.
+void press_key(TestMachine& m, uint16_t key);
+void press_keys(TestMachine& m, std::initializer_list<uint16_t> keys);
+void type_text(TestMachine& m, std::string_view text);  // each byte through key_char
+// A left click (press and release) at a cell of the screen.
+void click_at(TestMachine& m, int16_t row, int16_t col);
+void click_at(TestMachine& m, Point cell);
+
+// Runs step at the next quiet moment after the steps given before it.
+void when_quiet(TestMachine& m, std::function<void()> step);
+size_t steps_left(const TestMachine& m);
+
+// Runs the event loop (poll, take, dispatch) until the program is quiet
+// with no step left, running the steps on the way; for a test that created
+// its windows itself and has no loop of its own. Returns the id of the
+// last MSG_CLOSE dispatched, or -1.
+int16_t run_until_quiet(TestMachine& m);
+
+// Whether the program is quiet now (see above).
+bool is_quiet(const TestMachine& m);
+
+// The shown page. A cell outside it reads as 0; texts stop at its edge.
+uint8_t shown_char(const TestMachine& m, int row, int col);
+uint8_t shown_attr(const TestMachine& m, int row, int col);
+// count cells from col (-1: to the end of the row).
+std::string shown_text(const TestMachine& m, int row, int col = 0, int count = -1);
+std::vector<uint8_t> shown_attrs(const TestMachine& m, int row, int col = 0, int count = -1);
+// The rows of a rectangle joined with '\n'.
+std::string shown_text(const TestMachine& m, const Rect& rect);
+// One mark per cell: the mark of its attribute in legend, '?' for others.
+struct AttrMark {
+    uint8_t attr;
+    char mark;
+};
+std::string shown_attr_map(const TestMachine& m, int row, int col, int count, std::initializer_list<AttrMark> legend);
+std::string shown_attr_map(const TestMachine& m, const Rect& rect, std::initializer_list<AttrMark> legend);
+// The whole page, rows joined with '\n'.
+std::string shown_screen(const TestMachine& m);
+// The first cell (row by row) where text begins, or {-1, -1}.
+Point find_text(const TestMachine& m, std::string_view text);
+// Bells rung so far (beep).
+int bells(const TestMachine& m);
+
+}  // namespace velm
