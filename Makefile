@@ -44,7 +44,7 @@ fuzz:
 # honoured. build/install_manifest.txt lists what was installed.
 install: $(BUILD)/Makefile
 	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
-	cmake --build $(BUILD) --target qz velm -j $(JOBS)
+	cmake --build $(BUILD) --target qz velm velm_testkit -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
 deb:

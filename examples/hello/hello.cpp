@@ -15,18 +15,19 @@ constexpr int16_t ID_NAME = 10;
 constexpr int16_t ID_SHOUT = 11;
 constexpr uint16_t LABEL = FLAG_CHILD | FLAG_NOTAB | FLAG_INERT;
 
-// Rows and columns of the children count from the dialog's top-left corner.
+// Rows and columns of the children count from the dialog's top-left corner;
+// the shadow takes the last row and two columns.
 // OK is the default button, so Enter anywhere in the dialog chooses it; the
 // framed window's own handler turns OK and Cancel into the close that ends
 // run_modal with that id.
 const WindowTemplate hello_dialog[] = {
-    {7, 20, 10, 40, "", -1, CLASS_WINDOW, -1, -1, FRAME_DOUBLE | WS_SHADOW, 0, 0, 0, nullptr},
+    {7, 19, 11, 42, "", -1, CLASS_WINDOW, -1, -1, FRAME_DOUBLE | WS_SHADOW, 0, 0, 0, nullptr},
     {1, 2, 1, 36, "Hello", -1, CLASS_TITLEBAR, -1, -1, 1, FLAG_CHILD | FLAG_NOTAB, 0, 0, nullptr},
     {3, 3, 1, 6, "&Name:", -1, CLASS_STATICTEXT, -1, -1, 0, LABEL, 0, 0, nullptr},
     {3, 10, 1, 26, "", 24, CLASS_EDITBOX, ID_NAME, -1, 0, FLAG_CHILD, 0, 0, nullptr},
     {4, 10, 1, 12, "&Shout", -1, CLASS_CHECKBOX, ID_SHOUT, -1, 0, FLAG_CHILD, 0, 0, nullptr},
-    {6, 6, 3, 12, "OK", -1, CLASS_BUTTON, ID_OK, -1, 0, FLAG_CHILD | FLAG_DEFAULT, 0, 0, nullptr},
-    {6, 22, 3, 12, "&Cancel", -1, CLASS_BUTTON, ID_CANCEL, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+    {6, 7, 3, 12, "OK", -1, CLASS_BUTTON, ID_OK, -1, 0, FLAG_CHILD | FLAG_DEFAULT, 0, 0, nullptr},
+    {6, 23, 3, 12, "&Cancel", -1, CLASS_BUTTON, ID_CANCEL, -1, 0, FLAG_CHILD, 0, 0, nullptr},
     {},
 };
 

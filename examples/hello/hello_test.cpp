@@ -2,6 +2,7 @@
 // and chosen, read back from the screen.
 #include <cstdio>
 #include <string>
+#include <velm/screen/pc.h>
 #include <velm/testkit/testkit.h>
 #include <velm/ui/window.h>
 
@@ -63,6 +64,7 @@ void run_case(const Case& c) {
         });
     }
     Greeting g = run_hello();
+    pc_show();  // the page as the closes left it: no wait has shown it yet
     check(find_text(m, "Cancel").row < 0 && find_text(m, "Hello,").row < 0,
           std::string(c.name) + ": the dialog and the box are gone", m);
     check(g.ok == !c.cancel && g.name == c.typed && g.shout == c.shout,

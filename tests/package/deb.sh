@@ -36,7 +36,7 @@ check_files "$game" "$tmp/game.list"
     printf "usr/lib/$ma/%s\n" libvelm.a libvelm_testkit.a pkgconfig/velm.pc pkgconfig/velm-testkit.pc \
         cmake/Velm/VelmConfig.cmake cmake/Velm/VelmConfigVersion.cmake cmake/Velm/VelmTargets.cmake \
         cmake/Velm/VelmTargets-CONFIG.cmake
-    echo usr/share/doc/libvelm-dev/library.md
+    [ ! -f "$src/docs/library.md" ] || echo usr/share/doc/libvelm-dev/library.md
     tree_headers "$src" | sed 's|^|usr/include/velm/|'
 } >"$tmp/dev.list"
 check_files "$dev" "$tmp/dev.list"

@@ -20,10 +20,10 @@ lib/libvelm_testkit.a
 lib/pkgconfig/velm-testkit.pc
 lib/pkgconfig/velm.pc
 share/doc/qz/README.md
-share/doc/velm/library.md
 share/man/man6/qz.6
 LIST
     tree_headers "$src" | sed 's|^|include/velm/|'
+    [ ! -f "$src/docs/library.md" ] || echo share/doc/velm/library.md
 } | sort >"$tmp/expected"
 (cd "$stage" && find . -type f -o -type l) | sed 's|^\./||; s|VelmTargets-[a-z]*\.cmake$|VelmTargets-CONFIG.cmake|' \
     | sort >"$tmp/actual"

@@ -11,9 +11,9 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 case $mode in
 cmake)
-    # Only the prefix given: an installed velm elsewhere must not stand in.
-    cmake -S "$example" -B "$tmp/build" -DCMAKE_PREFIX_PATH="$where" -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF \
-        -DCMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH=OFF >"$tmp/log" 2>&1 || { cat "$tmp/log" >&2; fail "configure"; }
+    cmake -S "$example" -B "$tmp/build" -DCMAKE_PREFIX_PATH="$where" >"$tmp/log" 2>&1 ||
+        { cat "$tmp/log" >&2; fail "configure"; }
+    # A velm installed elsewhere on the machine must not stand in for this one.
     found=$(sed -n 's/^Velm_DIR:PATH=//p' "$tmp/build/CMakeCache.txt")
     case $found in "$where"/*) ;; *) fail "find_package found velm at $found, not under $where" ;; esac
     ;;
