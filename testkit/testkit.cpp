@@ -196,6 +196,9 @@ int16_t run_until_quiet(TestMachine& m) {
     int64_t since = d.clock;
     for (;;) {
         if (device_quiet(d)) {
+            // As the program would before it sleeps: steps and the caller
+            // read what is on the screen now.
+            pc_show();
             if (d.steps.empty()) return closed;
             run_step(d);
             since = d.clock;

@@ -27,7 +27,9 @@
 // 15 keys, and a text of any length arrives whole.
 //
 // The shown page is what the program last put on the (emulated) screen:
-// characters as code page 437 bytes and their attribute bytes.
+// characters as code page 437 bytes and their attribute bytes. A program
+// shows its page whenever it looks for input, so a step sees it current;
+// after the program returned, run_until_quiet brings it up to date.
 //
 // When every step has run and the program stays quiet for patience_ms of
 // virtual time, the test is stuck (it waits for input no step gives): the

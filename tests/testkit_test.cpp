@@ -1,0 +1,236 @@
+// The test kit itself: its key words against the keyboard reference, input
+// that arrives whole and in order, steps that run only when the program is
+// quiet (never inside a button's pressed look), the stuck report, and the
+// readers of the shown page.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "screen/draw.h"
+#include "testkit/testkit.h"
+#include "ui/controls/controls.h"
+#include "ui/window.h"
+
+using namespace velm;
+
+namespace {
+
+// The plain key words of the letters a to z (keyboard reference).
+constexpr std::array<uint16_t, 26> LETTER_WORDS = {
+    0x1E61, 0x3062, 0x2E63, 0x2064, 0x1265, 0x2166, 0x2267, 0x2368, 0x1769, 0x246A, 0x256B, 0x266C, 0x326D,
+    0x316E, 0x186F, 0x1970, 0x1071, 0x1372, 0x1F73, 0x1474, 0x1675, 0x2F76, 0x1177, 0x2D78, 0x1579, 0x2C7A,
+};
+
+TEST(KeyWords, EveryLetterPlainShiftedAltAndCtrl) {
+    for (int i = 0; i < 26; ++i) {
+        char lower = static_cast<char>('a' + i), upper = static_cast<char>('A' + i);
+        uint16_t scan = LETTER_WORDS[i] & 0xFF00;
+        SCOPED_TRACE(std::string(1, upper));
+        EXPECT_EQ(key_char(lower), LETTER_WORDS[i]);
+        EXPECT_EQ(key_char(upper), scan | static_cast<uint8_t>(upper));
+        EXPECT_EQ(key_alt(lower), scan);
+        EXPECT_EQ(key_alt(upper), scan);
+        EXPECT_EQ(key_ctrl(lower), scan | (i + 1));
+        EXPECT_EQ(key_ctrl(upper), scan | (i + 1));
+    }
+}
+
+TEST(KeyWords, DigitsPunctuationAndControls) {
+    struct Case {
+        char c;
+        uint16_t word;
+    };
+    const Case cases[] = {
+        {'1', 0x0231}, {'2', 0x0332}, {'3', 0x0433}, {'4', 0x0534}, {'5', 0x0635}, {'6', 0x0736},
+        {'7', 0x0837}, {'8', 0x0938}, {'9', 0x0A39}, {'0', 0x0B30}, {'!', 0x0221}, {'@', 0x0340},
+        {'#', 0x0423}, {'$', 0x0524}, {'%', 0x0625}, {'^', 0x075E}, {'&', 0x0826}, {'*', 0x092A},
+        {'(', 0x0A28}, {')', 0x0B29}, {'-', 0x0C2D}, {'_', 0x0C5F}, {'=', 0x0D3D}, {'+', 0x0D2B},
+        {'[', 0x1A5B}, {'{', 0x1A7B}, {']', 0x1B5D}, {'}', 0x1B7D}, {';', 0x273B}, {':', 0x273A},
+        {'\'', 0x2827}, {'"', 0x2822}, {'`', 0x2960}, {'~', 0x297E}, {'\\', 0x2B5C}, {'|', 0x2B7C},
+        {',', 0x332C}, {'<', 0x333C}, {'.', 0x342E}, {'>', 0x343E}, {'/', 0x352F}, {'?', 0x353F},
+        {' ', 0x3920}, {'\t', KEY_TAB}, {'\n', KEY_ENTER}, {'\r', KEY_ENTER}, {'\b', KEY_BACKSPACE},
+        {'\x82', 0x0082}, {'\xFF', 0x00FF}, {'\x80', 0x0080}, {'\x1B', 0}, {'\x01', 0}, {'\x7F', 0}, {'\0', 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(key_char(c.c), c.word) << "byte " << int(static_cast<uint8_t>(c.c));
+    const Case alts[] = {{'1', 0x7800}, {'5', 0x7C00}, {'9', 0x8000}, {'0', 0x8100}, {'-', 0}, {' ', 0}, {'@', 0}};
+    for (const Case& c : alts) EXPECT_EQ(key_alt(c.c), c.word) << c.c;
+    for (char c : {'1', '@', '[', '`', '{'}) EXPECT_EQ(key_ctrl(c), 0) << c;
+    EXPECT_EQ(KEY_F1, 0x3B00);
+    EXPECT_EQ(KEY_F10, 0x4400);
+}
+
+constexpr int16_t ID_FIRST = 20, ID_SECOND = 21;
+
+// A dialog at (4, 10) with two fields of 40 characters at rows 6 and 8,
+// columns 15 to 54, and OK / Cancel buttons at row 10.
+const WindowTemplate two_fields[] = {
+    {4, 10, 12, 60, "", -1, CLASS_WINDOW, 100, -1, FRAME_SINGLE, 0, 0, 0, nullptr},
+    {2, 5, 1, 40, "", 40, CLASS_EDITBOX, ID_FIRST, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+    {4, 5, 1, 40, "", 40, CLASS_EDITBOX, ID_SECOND, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+    {6, 5, 3, 10, "OK", -1, CLASS_BUTTON, ID_OK, -1, 0, FLAG_CHILD | FLAG_DEFAULT, 0, 0, nullptr},
+    {6, 20, 3, 10, "Cancel", -1, CLASS_BUTTON, ID_CANCEL, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+    {0, 0, 0, 0, nullptr, 0, CLASS_NULL, 0, 0, 0, 0, 0, 0, nullptr},
+};
+
+struct KitTest : ::testing::Test {
+    TestMachine m;
+    Window* top = nullptr;
+    void SetUp() override { ASSERT_EQ(ui_start(UI_BACKGROUND), 0); }
+    void open() {
+        top = create_from_template(two_fields);
+        ASSERT_NE(top, nullptr);
+    }
+    std::string field(int16_t id) { return find_window_by_id(top, id)->text; }
+};
+
+// The BIOS buffer holds 15 keys: a longer text given to the script at once
+// loses the rest, the kit delivers it whole (16 keys is the first length
+// that a one-off slip in the kit's count would cut).
+TEST_F(KitTest, TextsLongerThanTheKeyBufferArriveWhole) {
+    open();
+    const std::string sixteen = "abcdefghijklmnop";
+    for (char c : sixteen) m.dev.key(key_char(c));
+    run_until_quiet(m);
+    EXPECT_EQ(field(ID_FIRST), sixteen.substr(0, 15));
+
+    press_keys(m, {KEY_TAB, KEY_SHIFTTAB});  // back in the field, all of it selected
+    type_text(m, sixteen);
+    type_text(m, "QRSTUVWXYZ0123456789!");
+    run_until_quiet(m);
+    EXPECT_EQ(field(ID_FIRST), sixteen + "QRSTUVWXYZ0123456789!");
+}
+
+// Keys, a click and keys again keep their order: the click's events are
+// queued at once, so it must wait for the keys before it.
+TEST_F(KitTest, KeysAndClicksKeepTheirOrder) {
+    open();
+    type_text(m, "first field");
+    click_at(m, 8, 20);
+    type_text(m, "second");
+    EXPECT_EQ(run_until_quiet(m), -1);
+    EXPECT_EQ(field(ID_FIRST), "first field");
+    EXPECT_EQ(field(ID_SECOND), "second");
+    EXPECT_EQ(shown_text(m, 6, 15, 11), "first field");
+    EXPECT_EQ(shown_text(m, Rect{6, 15, 8, 20}), "first \n      \nsecond");
+}
+
+TEST_F(KitTest, RunUntilQuietReportsTheCloseAndRunsItsSteps) {
+    open();
+    std::string seen;
+    when_quiet(m, [&] { type_text(m, "x"); });
+    when_quiet(m, [&] {
+        seen = shown_text(m, 6, 15, 1);
+        press_key(m, KEY_ESC);
+    });
+    EXPECT_EQ(run_until_quiet(m), ID_CANCEL);
+    EXPECT_EQ(seen, "x");
+    EXPECT_EQ(steps_left(m), 0u);
+    EXPECT_TRUE(is_quiet(m));
+}
+
+// Inside run_modal: each step runs once the box waits, none while the
+// pressed button is shown for 125 ms; the step after the closing one is
+// never reached.
+TEST_F(KitTest, StepsRunInsideRunModalButNotInThePressedLook) {
+    int ran = 0;
+    bool pressedseen = false;
+    Point yes{-1, -1};
+    auto look = [&] {
+        ++ran;
+        for (Window* w = ui.window_list; w; w = w->next)
+            if (w->state & STATE_PRESSED) pressedseen = true;
+    };
+    when_quiet(m, [&] {
+        look();
+        yes = find_text(m, "Yes");
+        press_key(m, KEY_TAB);  // the focus moves to No
+    });
+    when_quiet(m, [&] {
+        look();
+        press_key(m, KEY_SPACE);  // No is pressed: 125 ms of pressed look, then the box closes
+    });
+    when_quiet(m, look);
+    int64_t start = m.dev.clock;
+    EXPECT_EQ(message_box("Quit", "Are you sure you want to quit?", button_def(ID_YES), button_def(ID_NO), nullptr,
+                          0, 0),
+              ID_NO);
+    EXPECT_EQ(ran, 2);
+    EXPECT_FALSE(pressedseen);
+    EXPECT_EQ(steps_left(m), 1u);
+    EXPECT_GE(m.dev.clock - start, 125);
+    EXPECT_EQ(yes.row, 14);
+    EXPECT_EQ(shown_text(m, yes.row, yes.col, 3), "Yes");  // what the box last showed
+    run_until_quiet(m);
+    EXPECT_EQ(find_text(m, "Yes").row, -1);  // the box is gone, its screen put back
+}
+
+TEST_F(KitTest, AClickAtAButtonFoundByItsLabel) {
+    when_quiet(m, [&] { click_at(m, find_text(m, "No")); });
+    EXPECT_EQ(message_box("Quit", "Are you sure?", button_def(ID_YES), button_def(ID_NO), nullptr, 0, 0), ID_NO);
+}
+
+TEST_F(KitTest, AStuckProgramIsReportedAfterThePatience) {
+    m.dev.patience_ms = 2000;
+    int64_t stuckat = -1;
+    when_quiet(m, [] {});
+    m.dev.on_stuck = [&] {
+        stuckat = m.dev.clock;
+        press_key(m, KEY_ENTER);
+    };
+    int64_t start = m.dev.clock;
+    EXPECT_EQ(message_box("Note", "Nothing to say.", button_def(ID_OK), nullptr, nullptr, 0, 0), ID_OK);
+    EXPECT_GT(stuckat - start, 2000);
+    EXPECT_LT(stuckat - start, 2000 + 2 * 55 + 1);
+}
+
+TEST(KitDeathTest, AStuckProgramWithoutAHandlerEndsTheTestWithTheScreen) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            TestMachine m;
+            ui_start(UI_BACKGROUND);
+            m.dev.patience_ms = 500;
+            when_quiet(m, [] {});
+            message_box("Note", "Waiting here.", button_def(ID_OK), nullptr, nullptr, 0, 0);
+        },
+        "no step is left(.|\n)*Waiting here\\.");
+}
+
+TEST_F(KitTest, ShownPageReaders) {
+    open();
+    type_text(m, "Hi");
+    run_until_quiet(m);
+    // The focused field in its colour, the frame's corner, the OK button's label.
+    EXPECT_EQ(shown_char(m, 4, 10), 0xDA);
+    EXPECT_EQ(shown_text(m, 6, 10, 8), "\xB3    Hi ");
+    std::vector<uint8_t> attrs = shown_attrs(m, 6, 15, 2);
+    ASSERT_EQ(attrs.size(), 2u);
+    EXPECT_EQ(attrs[0], shown_attr(m, 6, 15));
+    EXPECT_EQ(shown_attr_map(m, 6, 14, 3, {{attrs[0], 'f'}}), "?ff");
+    EXPECT_EQ(shown_attr_map(m, Rect{6, 15, 7, 16}, {{attrs[0], 'f'}}), "ff\n??");
+    // Texts stop at the page's edge; cells outside it read as 0.
+    EXPECT_EQ(shown_text(m, 0, 78).size(), 2u);
+    EXPECT_EQ(shown_text(m, 0, 75, 10).size(), 5u);
+    EXPECT_EQ(shown_char(m, 25, 0), 0);
+    EXPECT_EQ(shown_char(m, 0, 80), 0);
+    EXPECT_EQ(find_text(m, "no such text").row, -1);
+    Point hi = find_text(m, "Hi");
+    EXPECT_EQ(hi.row, 6);
+    EXPECT_EQ(hi.col, 15);
+    EXPECT_EQ(shown_screen(m).size(), 25u * 81 - 1);
+}
+
+// The machine stops a window system still running when it goes, so the
+// next test starts clean.
+TEST(KitMachine, StopsTheWindowSystemItFindsRunning) {
+    {
+        TestMachine m;
+        ASSERT_EQ(ui_start(UI_BACKGROUND), 0);
+        EXPECT_NE(ui.event_queue, nullptr);
+    }
+    EXPECT_EQ(ui.event_queue, nullptr);
+    EXPECT_EQ(ui.window_list, nullptr);
+}
+
+}  // namespace
