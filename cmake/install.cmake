@@ -72,7 +72,11 @@ foreach(pc ${VELM_PC_FILES})
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc DESTINATION ${VELM_PCDIR} COMPONENT dev)
 endforeach()
 
-# The Debian packages, one for each component.
+# The Debian packages, one for each component. CPack's configuration lies
+# in the top build folder, so a project that takes us in keeps its own.
+if(NOT PROJECT_IS_TOP_LEVEL)
+  return()
+endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qz)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
