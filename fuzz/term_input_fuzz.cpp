@@ -11,7 +11,10 @@
 //   a button state that agrees with its presses and releases;
 // - no byte gives more than one item, so the output stays bounded;
 // - after a quiet time of TERM_ESC_WAIT_MS nothing is left pending, so the
-//   next key is decoded afresh.
+//   next key is decoded afresh;
+// - a control string (any bytes but Esc, and BEL for an OSC, between its
+//   introducer and its end) set between two parts of the input gives no
+//   item of its own and changes nothing of what the part after it gives.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -147,6 +150,7 @@ void check_items(const std::vector<InputItem>& items, size_t from) {
 
 void check_state(const TermInput& in) {
     FUZZ_CHECK(in.npending <= TERM_SEQ_MAX, "npending %zu past the pending room", in.npending);
+    FUZZ_CHECK(in.stringlen <= TERM_STRING_MAX, "control string of %zu bytes kept going", in.stringlen);
     FUZZ_CHECK(in.held <= 7, "held buttons %04X", in.held);
 }
 
@@ -163,10 +167,46 @@ bool same(const std::vector<InputItem>& a, const std::vector<InputItem>& b) {
 
 void settle(TermInput& in, uint8_t shift, std::vector<InputItem>& out) {
     term_input_quiet(in, TERM_ESC_WAIT_MS, shift, out);
-    FUZZ_CHECK(in.npending == 0 && !in.skipping,
-               "after %lld ms of quiet the decoder still holds %zu bytes (skipping %d): the next key would "
-               "not be decoded afresh",
-               static_cast<long long>(TERM_ESC_WAIT_MS), in.npending, in.skipping ? 1 : 0);
+    FUZZ_CHECK(!term_input_pending(in),
+               "after %lld ms of quiet the decoder still holds %zu bytes (skipping %d, string %02X): the next "
+               "key would not be decoded afresh",
+               static_cast<long long>(TERM_ESC_WAIT_MS), in.npending, in.skipping ? 1 : 0, in.string);
+}
+
+void feed(TermInput& in, const std::vector<uint8_t>& bytes, uint8_t shift, std::vector<InputItem>& out) {
+    term_input_feed(in, bytes.data(), bytes.size(), shift, out);
+}
+
+// The input cut in two, once with a control string between the parts.
+void check_control_string(const uint8_t* bytes, size_t n, uint8_t mode, uint8_t shift, bool linuxkeys) {
+    static constexpr uint8_t INTRODUCERS[5] = {'P', 'X', ']', '^', '_'};
+    uint8_t intro = INTRODUCERS[(mode >> 2) % 5];
+    bool bel = intro == ']' && (mode & 0x20);
+    size_t a = n ? bytes[0] % (n + 1) : 0;
+    size_t b = a + (n ? bytes[n - 1] % (n - a + 1) : 0);
+    std::vector<uint8_t> prefix(bytes, bytes + a), suffix(bytes + b, bytes + n);
+    std::vector<uint8_t> str = {0x1B, intro};
+    for (size_t i = a; i < b; ++i)
+        if (bytes[i] != 0x1B && !(intro == ']' && bytes[i] == 0x07)) str.push_back(bytes[i]);
+    if (bel) str.push_back(0x07);
+    else str.insert(str.end(), {0x1B, '\\'});
+
+    TermInput with{}, without{};
+    with.linuxkeys = without.linuxkeys = linuxkeys;
+    std::vector<InputItem> x, y;
+    feed(with, prefix, shift, x);
+    settle(with, shift, x);
+    size_t before = x.size();
+    feed(with, str, shift, x);
+    FUZZ_CHECK(x.size() == before, "a control string of %zu bytes gave %zu items", str.size(), x.size() - before);
+    FUZZ_CHECK(!term_input_pending(with), "the decoder is still in the control string after its end");
+    feed(with, suffix, shift, x);
+    settle(with, shift, x);
+    feed(without, prefix, shift, y);
+    settle(without, shift, y);
+    feed(without, suffix, shift, y);
+    settle(without, shift, y);
+    FUZZ_CHECK(same(x, y), "a control string after byte %zu changed what the bytes after it give", a);
 }
 
 }  // namespace
@@ -229,17 +269,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check_items(c, before);
             FUZZ_CHECK(c.size() - before <= 1, "one quiet time gave %zu items", c.size() - before);
             if (quiet >= TERM_ESC_WAIT_MS)
-                FUZZ_CHECK(in.npending == 0 && !in.skipping,
-                           "after %lld ms of quiet the decoder still holds %zu bytes (skipping %d)",
-                           static_cast<long long>(quiet), in.npending, in.skipping ? 1 : 0);
+                FUZZ_CHECK(in.npending == 0 && !in.skipping && !in.string,
+                           "after %lld ms of quiet the decoder still holds %zu bytes (skipping %d, string %02X)",
+                           static_cast<long long>(quiet), in.npending, in.skipping ? 1 : 0, in.string);
         } else {
             shift ^= SHIFT_NUMLOCK;
         }
         check_state(in);
         FUZZ_CHECK(c.size() <= fed, "%zu items from %zu bytes", c.size(), fed);
-        FUZZ_CHECK(term_input_pending(in) == (in.npending > 0 || in.skipping),
+        FUZZ_CHECK(term_input_pending(in) == (in.npending > 0 || in.skipping || in.string != 0),
                    "term_input_pending disagrees with the decoder state");
     }
     (void)quiets;
+
+    check_control_string(bytes, n, data[0], shift, linuxkeys);
     return 0;
 }

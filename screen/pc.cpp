@@ -59,33 +59,39 @@ void push_key(uint16_t word) {
     // Ins toggles the Insert state the way the BIOS does when it stores the key.
     if (word == 0x5200) set_bda_byte(BDA_SHIFT, bda_byte(BDA_SHIFT) ^ SHIFT_INSERT);
     int next = (pc.keytail + 1) % PC_KEYBUF;
-    if (next == pc.keyhead) return;  // buffer full: the key is lost, as on the PC
+    if (next == pc.keyhead) return;  // full: pull_input never lets it come to this
     pc.keybuf[pc.keytail] = word;
     pc.keytail = next;
 }
 
-// Takes what the device has; returns whether anything arrived. Runs on the
-// main flow only, so the mouse handler never interrupts a queue update.
+// Takes what the device has, as far as the program has room for it: a key
+// waits while the keyboard buffer is full, a mouse report while keys typed
+// before it are still in the buffer, so nothing typed or pasted is lost and
+// everything reaches the program in the order it came. What waits stays in
+// the device (one item here, taken before it was seen). Returns whether
+// anything arrived. Runs on the main flow only, so the mouse handler never
+// interrupts a queue update.
 bool pull_input() {
     if (!pc.device) return false;
-    InputItem items[64];
     bool any = false;
     for (;;) {
-        size_t n = pc.device->take_input(items, 64, bda_byte(BDA_SHIFT));
-        for (size_t i = 0; i < n; ++i) {
-            const InputItem& in = items[i];
+        InputItem& in = pc.nextinput;
+        if (in.kind == 0) {
+            if (pc.device->take_input(&in, 1, bda_byte(BDA_SHIFT)) == 0) break;
             any = true;
-            if (in.kind == INPUT_KEY) {
-                push_key(in.key);
-            } else if (in.kind == INPUT_MOUSE && pc.mousedriver) {
-                pc.mousex = std::min<uint16_t>(in.x, 639);
-                pc.mousey = std::min<uint16_t>(in.y, 199);
-                pc.mousebuttons = in.buttons;
-                uint16_t cond = in.cond & pc.mousemask;
-                if (pc.mousehandler && cond) pc.mousehandler(cond, pc.mousebuttons, pc.mousex, pc.mousey);
-            }
         }
-        if (n < 64) break;
+        if (in.kind == INPUT_KEY) {
+            if (keys_waiting() == PC_KEYBUF - 1) break;
+            push_key(in.key);
+        } else if (in.kind == INPUT_MOUSE && pc.mousedriver) {
+            if (keys_waiting() > 0) break;
+            pc.mousex = std::min<uint16_t>(in.x, 639);
+            pc.mousey = std::min<uint16_t>(in.y, 199);
+            pc.mousebuttons = in.buttons;
+            uint16_t cond = in.cond & pc.mousemask;
+            if (pc.mousehandler && cond) pc.mousehandler(cond, pc.mousebuttons, pc.mousex, pc.mousey);
+        }
+        in.kind = 0;
     }
     if (pc.device->gone()) {
         // The terminal went away: nothing can be shown or read any more.

@@ -5,16 +5,18 @@
 //
 // Invariants: the tick count is derived from the device clock (origin plus
 // elapsed / 55), never accumulated, so it cannot drift. The keyboard buffer
-// holds at most 15 words. Input is pulled from the device only on the main
-// flow (key checks and waits), so the installed mouse handler never runs in
-// the middle of a queue update.
+// holds at most 15 words; input that does not fit waits in the device, in
+// order with the mouse reports, until the program has taken what is ahead
+// of it. Input is pulled from the device only on the main flow (key checks
+// and waits), so the installed mouse handler never runs in the middle of a
+// queue update.
 #pragma once
 #include <array>
 #include <cstdint>
 
-namespace velm {
+#include "screen/device.h"
 
-struct Device;
+namespace velm {
 
 // Offsets in the BIOS data area (segment 40h).
 constexpr uint16_t BDA_SHIFT = 0x17;       // keyboard shift state
@@ -50,6 +52,7 @@ struct Pc {
     std::array<uint8_t, PC_PAGESIZE> monomem;                 // segment B000h
     std::array<uint16_t, PC_KEYBUF> keybuf;                   // type-ahead buffer
     int keyhead, keytail;
+    InputItem nextinput;      // taken from the device, waiting for room (kind 0: none)
     uint8_t port3b8;          // last value written to the mono mode-control port
     bool blink;               // attribute bit 7 blinks (true) or brightens the background
     // mouse driver

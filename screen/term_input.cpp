@@ -18,6 +18,7 @@ namespace velm {
 namespace {
 
 constexpr uint8_t ESC = 0x1B;
+constexpr uint8_t BEL = 0x07;
 
 constexpr uint16_t KEY_ESC = 0x011B;
 constexpr uint16_t KEY_ENTER = 0x1C0D;
@@ -89,7 +90,7 @@ uint16_t function_key(int f, int mod) {
     return static_cast<uint16_t>(base + (f << 8));
 }
 
-enum StepKind { STEP_DONE, STEP_MORE, STEP_DROP };
+enum StepKind { STEP_DONE, STEP_MORE, STEP_DROP, STEP_STRING };  // STRING: a control string begins
 
 struct Step {
     StepKind kind;
@@ -186,29 +187,183 @@ Step utf8_char(const uint8_t* p, size_t n, size_t skip) {
 
 bool numlock(uint8_t shift) { return (shift & SHIFT_NUMLOCK) != 0; }
 
-// Keypad keys in application mode: ESC O p..y and n.
-uint16_t keypad_digit(uint8_t final, uint8_t shift) {
+// Keypad keys in application mode: ESC O p..y, digit d = final - 'p'.
+uint16_t keypad_digit(int d, uint8_t shift) {
     static constexpr uint8_t SCAN[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
     static constexpr int GRAY[10] = {G_INS, G_END, G_DOWN, G_PGDN, G_LEFT, -1, G_RIGHT, G_HOME, G_UP, G_PGUP};
-    int d = final - 'p';
     if (numlock(shift)) return static_cast<uint16_t>(SCAN[d] << 8 | ('0' + d));
     return GRAY[d] < 0 ? 0 : GRAY_PLAIN[GRAY[d]];
 }
 
-// The key of a final byte shared by CSI and SS3 forms (arrows, Home, End,
-// keypad 5, F1-F4); -1 when the final means nothing there.
-int cursor_final(uint8_t final, int mod, uint8_t shift) {
-    switch (final) {
-    case 'A': return gray_key(G_UP, mod);
-    case 'B': return gray_key(G_DOWN, mod);
-    case 'C': return gray_key(G_RIGHT, mod);
-    case 'D': return gray_key(G_LEFT, mod);
-    case 'H': return gray_key(G_HOME, mod);
-    case 'F': return gray_key(G_END, mod);
-    case 'E':
-    case 'G': return numlock(shift) ? KEY_KP5 : 0;
-    default: return -1;
+// The parameter forms a key's sequence comes in. A modifier parameter is
+// one plus the modifier bits (2 to 16); terminals leave it out when no
+// modifier is held, so 1 is no modifier parameter.
+constexpr uint8_t FORM_BARE = 1;   // no parameters: ESC [ A; ESC [ n ~ with its number alone
+constexpr uint8_t FORM_OLD = 2;    // the modifier alone: ESC [ 5 D, ESC O 5 D (old xterm)
+constexpr uint8_t FORM_XTERM = 4;  // ESC [ 1 ; m A; ESC [ n ; m ~
+constexpr uint8_t FORM_CURSOR = FORM_BARE | FORM_OLD | FORM_XTERM;
+
+enum What : uint8_t {
+    W_GRAY,         // gray key arg, modifiers apply
+    W_FKEY,         // F1-F10, arg 0-9, modifiers apply
+    W_FKEY_SHIFT,   // Shift+F1-F10 sent as a key of its own
+    W_KP5,          // keypad 5: a word only with the emulated Num Lock
+    W_KPDIGIT,      // keypad digit arg in application mode
+    W_KPDOT,        // keypad . in application mode
+    W_WORD,         // the word arg, whatever the state
+    W_NONE,         // a key with no AH=00h word
+};
+
+// One key's sequence: its final byte (or its number before '~'), the
+// parameter forms it comes in, and what it gives.
+struct KeyForm {
+    uint8_t id;
+    uint8_t forms;
+    What what;
+    uint16_t arg;
+};
+
+// ESC [ ... final.
+constexpr KeyForm CSI_KEYS[] = {
+    {'A', FORM_CURSOR, W_GRAY, G_UP},
+    {'B', FORM_CURSOR, W_GRAY, G_DOWN},
+    {'C', FORM_CURSOR, W_GRAY, G_RIGHT},
+    {'D', FORM_CURSOR, W_GRAY, G_LEFT},
+    {'H', FORM_CURSOR, W_GRAY, G_HOME},
+    {'F', FORM_CURSOR, W_GRAY, G_END},
+    {'E', FORM_CURSOR, W_KP5, 0},     // xterm keypad 5
+    {'G', FORM_BARE, W_KP5, 0},       // the Linux console's keypad 5
+    {'P', FORM_XTERM, W_FKEY, 0},     // modified F1-F4 only: a bare ESC [ P is no key
+    {'Q', FORM_XTERM, W_FKEY, 1},
+    {'R', FORM_XTERM, W_FKEY, 2},
+    {'S', FORM_XTERM, W_FKEY, 3},
+    {'Z', FORM_BARE, W_WORD, KEY_BACKTAB},
+    {'a', FORM_BARE, W_GRAY, G_UP},   // rxvt Shift+arrows
+    {'b', FORM_BARE, W_GRAY, G_DOWN},
+    {'c', FORM_BARE, W_GRAY, G_RIGHT},
+    {'d', FORM_BARE, W_GRAY, G_LEFT},
+};
+
+// ESC [ n ~ and ESC [ n ; m ~.
+constexpr KeyForm TILDE_KEYS[] = {
+    {1, FORM_BARE | FORM_XTERM, W_GRAY, G_HOME},  // tmux and the Linux console
+    {2, FORM_BARE | FORM_XTERM, W_GRAY, G_INS},
+    {3, FORM_BARE | FORM_XTERM, W_GRAY, G_DEL},
+    {4, FORM_BARE | FORM_XTERM, W_GRAY, G_END},   // tmux and the Linux console
+    {5, FORM_BARE | FORM_XTERM, W_GRAY, G_PGUP},
+    {6, FORM_BARE | FORM_XTERM, W_GRAY, G_PGDN},
+    {7, FORM_BARE, W_GRAY, G_HOME},               // rxvt
+    {8, FORM_BARE, W_GRAY, G_END},
+    {11, FORM_BARE, W_FKEY, 0},                   // PuTTY and rxvt F1-F4
+    {12, FORM_BARE, W_FKEY, 1},
+    {13, FORM_BARE, W_FKEY, 2},
+    {14, FORM_BARE, W_FKEY, 3},
+    {15, FORM_BARE | FORM_XTERM, W_FKEY, 4},
+    {17, FORM_BARE | FORM_XTERM, W_FKEY, 5},
+    {18, FORM_BARE | FORM_XTERM, W_FKEY, 6},
+    {19, FORM_BARE | FORM_XTERM, W_FKEY, 7},
+    {20, FORM_BARE | FORM_XTERM, W_FKEY, 8},
+    {21, FORM_BARE | FORM_XTERM, W_FKEY, 9},
+    {23, FORM_BARE | FORM_XTERM, W_NONE, 0},      // F11
+    {24, FORM_BARE | FORM_XTERM, W_NONE, 0},      // F12
+    {25, FORM_BARE, W_FKEY_SHIFT, 2},             // the Linux console's Shift+F3-F10 (F13-F20)
+    {26, FORM_BARE, W_FKEY_SHIFT, 3},
+    {28, FORM_BARE, W_FKEY_SHIFT, 4},
+    {29, FORM_BARE, W_FKEY_SHIFT, 5},
+    {31, FORM_BARE, W_FKEY_SHIFT, 6},
+    {32, FORM_BARE, W_FKEY_SHIFT, 7},
+    {33, FORM_BARE, W_FKEY_SHIFT, 8},
+    {34, FORM_BARE, W_FKEY_SHIFT, 9},
+    {200, FORM_BARE, W_NONE, 0},                  // paste markers: the text between is typed
+    {201, FORM_BARE, W_NONE, 0},
+};
+
+// ESC O ... final.
+constexpr KeyForm SS3_KEYS[] = {
+    {'A', FORM_BARE | FORM_OLD, W_GRAY, G_UP},  // cursor-key mode
+    {'B', FORM_BARE | FORM_OLD, W_GRAY, G_DOWN},
+    {'C', FORM_BARE | FORM_OLD, W_GRAY, G_RIGHT},
+    {'D', FORM_BARE | FORM_OLD, W_GRAY, G_LEFT},
+    {'H', FORM_BARE | FORM_OLD, W_GRAY, G_HOME},
+    {'F', FORM_BARE | FORM_OLD, W_GRAY, G_END},
+    {'E', FORM_BARE, W_KP5, 0},                 // tmux's keypad 5
+    {'P', FORM_BARE | FORM_OLD, W_FKEY, 0},     // F1-F4
+    {'Q', FORM_BARE | FORM_OLD, W_FKEY, 1},
+    {'R', FORM_BARE | FORM_OLD, W_FKEY, 2},
+    {'S', FORM_BARE | FORM_OLD, W_FKEY, 3},
+    {'p', FORM_BARE, W_KPDIGIT, 0},             // the keypad in application mode
+    {'q', FORM_BARE, W_KPDIGIT, 1},
+    {'r', FORM_BARE, W_KPDIGIT, 2},
+    {'s', FORM_BARE, W_KPDIGIT, 3},
+    {'t', FORM_BARE, W_KPDIGIT, 4},
+    {'u', FORM_BARE, W_KPDIGIT, 5},
+    {'v', FORM_BARE, W_KPDIGIT, 6},
+    {'w', FORM_BARE, W_KPDIGIT, 7},
+    {'x', FORM_BARE, W_KPDIGIT, 8},
+    {'y', FORM_BARE, W_KPDIGIT, 9},
+    {'n', FORM_BARE, W_KPDOT, 0},
+    {'M', FORM_BARE, W_WORD, KEY_ENTER},
+    {'j', FORM_BARE, W_WORD, 0x372A},           // keypad *
+    {'k', FORM_BARE, W_WORD, 0x4E2B},           // keypad +
+    {'l', FORM_BARE, W_WORD, 0x4E2B},           // the Linux console's keypad +
+    {'m', FORM_BARE, W_WORD, 0x4A2D},           // keypad -
+    {'o', FORM_BARE, W_WORD, 0x352F},           // keypad /
+    {'X', FORM_BARE, W_WORD, 0x0D3D},           // keypad =
+    {'a', FORM_BARE, W_NONE, 0},                // rxvt Ctrl+Up, Ctrl+Down
+    {'b', FORM_BARE, W_NONE, 0},
+    {'c', FORM_BARE, W_WORD, 0x7400},           // rxvt Ctrl+Right, Ctrl+Left
+    {'d', FORM_BARE, W_WORD, 0x7300},
+};
+
+// The Linux console's keypad / * - in application mode, in place of F2-F4.
+constexpr KeyForm LINUX_SS3_KEYS[] = {
+    {'Q', FORM_BARE, W_WORD, 0x352F},
+    {'R', FORM_BARE, W_WORD, 0x372A},
+    {'S', FORM_BARE, W_WORD, 0x4A2D},
+};
+
+template <size_t N>
+const KeyForm* find_key(const KeyForm (&table)[N], int id) {
+    for (const KeyForm& k : table)
+        if (k.id == id) return &k;
+    return nullptr;
+}
+
+bool modifier_ok(int m) { return m >= 2 && m <= 16; }
+
+int modifier_bits(int m) { return (m - 1) & 7; }  // the Meta bit has no meaning here
+
+// The modifier bits of a key's parameters after its number (if any), or -1
+// when they are in none of the key's forms.
+int form_modifier(const KeyForm& k, const int* v, int n, bool numbered) {
+    if (n == 0) return (k.forms & FORM_BARE) ? 0 : -1;
+    if (numbered) return n == 1 && (k.forms & FORM_XTERM) && modifier_ok(v[0]) ? modifier_bits(v[0]) : -1;
+    if (n == 1) return (k.forms & FORM_OLD) && modifier_ok(v[0]) ? modifier_bits(v[0]) : -1;
+    if (n == 2) return (k.forms & FORM_XTERM) && v[0] == 1 && modifier_ok(v[1]) ? modifier_bits(v[1]) : -1;
+    return -1;
+}
+
+uint16_t key_word(const KeyForm& k, int mod, uint8_t shift) {
+    switch (k.what) {
+    case W_GRAY: return gray_key(k.arg, mod);
+    case W_FKEY: return function_key(k.arg, mod);
+    case W_FKEY_SHIFT: return function_key(k.arg, MOD_SHIFT);
+    case W_KP5: return (mod & (MOD_ALT | MOD_CTRL)) || !numlock(shift) ? 0 : KEY_KP5;
+    case W_KPDIGIT: return keypad_digit(k.arg, shift);
+    case W_KPDOT: return numlock(shift) ? 0x532E : 0x5300;
+    case W_WORD: return k.arg;
+    case W_NONE: return 0;
     }
+    return 0;
+}
+
+// Done with the key's word when the parameters are in one of its forms;
+// dropped whole otherwise.
+Step key_step(const KeyForm* k, const int* v, int n, bool numbered, uint8_t shift, size_t used) {
+    if (!k) return drop(used);
+    int mod = form_modifier(*k, v, n, numbered);
+    if (mod < 0) return drop(used);
+    return done(used, key_word(*k, mod, shift));
 }
 
 struct Params {
@@ -232,32 +387,6 @@ bool parse_params(const uint8_t* p, size_t n, Params& out) {
         }
     }
     return true;
-}
-
-// The modifier bits of a key report: ESC[1;mX, ESC[n;m~, or old ESC[mX.
-int modifier(const Params& ps, bool single_is_mod) {
-    int m = 1;
-    if (ps.n >= 2) m = ps.v[1];
-    else if (single_is_mod && ps.n == 1 && ps.v[0] > 1) m = ps.v[0];
-    return std::max(m - 1, 0) & 7;
-}
-
-uint16_t tilde_key(int code, int mod) {
-    switch (code) {
-    case 1: case 7: return gray_key(G_HOME, mod);
-    case 4: case 8: return gray_key(G_END, mod);
-    case 2: return gray_key(G_INS, mod);
-    case 3: return gray_key(G_DEL, mod);
-    case 5: return gray_key(G_PGUP, mod);
-    case 6: return gray_key(G_PGDN, mod);
-    case 11: case 12: case 13: case 14: case 15: return function_key(code - 11, mod);
-    case 17: case 18: case 19: case 20: case 21: return function_key(code - 12, mod);
-    // The Linux console's Shift+F3-F10 (F13-F20).
-    case 25: case 26: return function_key(code - 23, MOD_SHIFT);
-    case 28: case 29: return function_key(code - 24, MOD_SHIFT);
-    case 31: case 32: case 33: case 34: return function_key(code - 25, MOD_SHIFT);
-    default: return 0;  // F11, F12, paste markers, unknown
-    }
 }
 
 // ESC [ ... : p[0] is Esc, p[1] '['.
@@ -297,23 +426,11 @@ Step csi(TermInput& in, const uint8_t* p, size_t n, uint8_t shift) {
         if (ps.v[0] < 32) return drop(used);
         return mouse_code(in, used, ps.v[0] - 32, false, ps.v[1], ps.v[2]);
     }
-    int c = cursor_final(final, modifier(ps, true), shift);
-    if (c >= 0) return done(used, static_cast<uint16_t>(c));
-    switch (final) {
-    case 'P': case 'Q': case 'R': case 'S':
-        // Modified F1-F4: ESC[1;mP. A bare ESC[P is not a key.
-        if (ps.n == 0 || ps.v[0] != 1) return drop(used);
-        return done(used, function_key(final - 'P', modifier(ps, false)));
-    case 'Z': return done(used, KEY_BACKTAB);
-    case 'a': return done(used, GRAY_PLAIN[G_UP]);  // rxvt Shift+arrows
-    case 'b': return done(used, GRAY_PLAIN[G_DOWN]);
-    case 'c': return done(used, GRAY_PLAIN[G_RIGHT]);
-    case 'd': return done(used, GRAY_PLAIN[G_LEFT]);
-    case '~':
+    if (final == '~') {
         if (ps.n == 0) return drop(used);
-        return done(used, tilde_key(ps.v[0], modifier(ps, false)));
-    default: return drop(used);
+        return key_step(find_key(TILDE_KEYS, ps.v[0]), ps.v.data() + 1, ps.n - 1, true, shift, used);
     }
+    return key_step(find_key(CSI_KEYS, final), ps.v.data(), ps.n, false, shift, used);
 }
 
 // ESC O ...: p[0] is Esc, p[1] 'O'. Old xterms put a modifier before the final.
@@ -326,32 +443,13 @@ Step ss3(TermInput& in, const uint8_t* p, size_t n, uint8_t shift) {
     size_t used = i + 1;
     Params ps;
     if (!parse_params(p + 2, i - 2, ps)) return drop(used);
-    int mod = modifier(ps, true);
-    int c = cursor_final(final, mod, shift);
-    if (c >= 0) return done(used, static_cast<uint16_t>(c));
-    if (final >= 'p' && final <= 'y') return done(used, keypad_digit(final, shift));
-    if (in.linuxkeys) {
-        switch (final) {  // the console's keypad / * - in application mode
-        case 'Q': return done(used, 0x352F);
-        case 'R': return done(used, 0x372A);
-        case 'S': return done(used, 0x4A2D);
-        default: break;
-        }
-    }
-    switch (final) {
-    case 'P': case 'Q': case 'R': case 'S': return done(used, function_key(final - 'P', mod));
-    case 'M': return done(used, KEY_ENTER);
-    case 'j': return done(used, 0x372A);
-    case 'k': case 'l': return done(used, 0x4E2B);
-    case 'm': return done(used, 0x4A2D);
-    case 'o': return done(used, 0x352F);
-    case 'n': return done(used, numlock(shift) ? 0x532E : 0x5300);
-    case 'X': return done(used, 0x0D3D);  // keypad =
-    case 'c': return done(used, 0x7400);  // rxvt Ctrl+Right / Ctrl+Left
-    case 'd': return done(used, 0x7300);
-    default: return drop(used);
-    }
+    const KeyForm* k = in.linuxkeys ? find_key(LINUX_SS3_KEYS, final) : nullptr;
+    if (!k) k = find_key(SS3_KEYS, final);
+    return key_step(k, ps.v.data(), ps.n, false, shift, used);
 }
+
+// The second byte of a control string's introducer: DCS, SOS, OSC, PM, APC.
+bool string_introducer(uint8_t c) { return c == 'P' || c == 'X' || c == ']' || c == '^' || c == '_'; }
 
 // Alt+key as Esc followed by the key.
 Step alt_key(const uint8_t* p, size_t n) {
@@ -374,6 +472,7 @@ Step step(TermInput& in, const uint8_t* p, size_t n, uint8_t shift) {
         if (p[1] == ESC) return done(1, KEY_ESC);  // Esc, then a new sequence
         if (p[1] == '[') return csi(in, p, n, shift);
         if (p[1] == 'O') return ss3(in, p, n, shift);
+        if (string_introducer(p[1])) return Step{STEP_STRING, 2};
         return alt_key(p, n);
     }
     if (b >= 0x80) return utf8_char(p, n, 0);
@@ -384,50 +483,104 @@ void emit(const Step& s, std::vector<InputItem>& out) {
     for (int i = 0; i < s.count; ++i) out.push_back(s.items[i]);
 }
 
-}  // namespace
+void begin_string(TermInput& in, uint8_t introducer) {
+    in.string = introducer;
+    in.stringesc = false;
+    in.stringlen = 0;
+}
 
-void term_input_feed(TermInput& in, const uint8_t* bytes, size_t n, uint8_t shift,
-                     std::vector<InputItem>& out) {
-    size_t i = 0;
-    while (i < n) {
-        if (in.skipping) {
-            // The tail of an overlong sequence: up to its final byte.
-            uint8_t b = bytes[i];
-            if (b >= 0x20 && b <= 0x3F) { ++i; continue; }
-            in.skipping = false;
-            if (b >= 0x40 && b <= 0x7E) ++i;
-            continue;
-        }
-        // Take bytes one at a time into the pending sequence, so a sequence
-        // split across reads decodes exactly as a whole one.
-        in.pending[in.npending++] = bytes[i++];
-        while (in.npending > 0) {
-            Step s = step(in, in.pending.data(), in.npending, shift);
-            if (s.kind == STEP_MORE) {
-                if (in.npending == in.pending.size()) {
-                    in.npending = 0;
-                    in.skipping = true;
-                }
-                break;
+void feed_byte(TermInput& in, uint8_t b, uint8_t shift, std::vector<InputItem>& out);
+
+// Takes a byte into the pending sequence and decodes what is complete. Bytes
+// go in one at a time, so a sequence split across reads decodes exactly as a
+// whole one.
+void pend_byte(TermInput& in, uint8_t b, uint8_t shift, std::vector<InputItem>& out) {
+    in.pending[in.npending++] = b;
+    while (in.npending > 0) {
+        Step s = step(in, in.pending.data(), in.npending, shift);
+        if (s.kind == STEP_MORE) {
+            if (in.npending == in.pending.size()) {
+                in.npending = 0;
+                in.skipping = true;
             }
-            if (s.kind == STEP_DONE) emit(s, out);
-            size_t used = std::max<size_t>(s.used, 1);
-            std::copy(in.pending.begin() + used, in.pending.begin() + in.npending, in.pending.begin());
-            in.npending -= used;
+            return;
+        }
+        if (s.kind == STEP_DONE) emit(s, out);
+        size_t used = std::max<size_t>(s.used, 1);
+        uint8_t introducer = s.kind == STEP_STRING ? in.pending[1] : 0;
+        std::copy(in.pending.begin() + used, in.pending.begin() + in.npending, in.pending.begin());
+        in.npending -= used;
+        if (s.kind == STEP_STRING) {
+            // Whatever is pending behind the introducer is the string's own.
+            std::array<uint8_t, TERM_SEQ_MAX> rest;
+            size_t nrest = in.npending;
+            std::copy(in.pending.begin(), in.pending.begin() + nrest, rest.begin());
+            in.npending = 0;
+            begin_string(in, introducer);
+            for (size_t i = 0; i < nrest; ++i) feed_byte(in, rest[i], shift, out);
+            return;
         }
     }
 }
 
+// A byte of a control string: false when it is not the string's and must
+// be decoded as input of its own.
+bool string_byte(TermInput& in, uint8_t b, uint8_t shift, std::vector<InputItem>& out) {
+    if (in.stringesc) {
+        begin_string(in, 0);
+        if (b == '\\') return true;  // ST
+        // Any other Esc ends the string and starts a sequence: keys are not lost.
+        pend_byte(in, ESC, shift, out);
+        return false;
+    }
+    if (b == ESC) {
+        in.stringesc = true;
+        return true;
+    }
+    if (b == BEL && in.string == ']') {
+        begin_string(in, 0);
+        return true;
+    }
+    if (++in.stringlen <= TERM_STRING_MAX) return true;
+    begin_string(in, 0);  // too long to be an answer: given up
+    return false;
+}
+
+void feed_byte(TermInput& in, uint8_t b, uint8_t shift, std::vector<InputItem>& out) {
+    if (in.string && string_byte(in, b, shift, out)) return;
+    if (in.skipping) {
+        // The tail of an overlong sequence: up to its final byte.
+        if (b >= 0x20 && b <= 0x3F) return;
+        in.skipping = false;
+        if (b >= 0x40 && b <= 0x7E) return;
+    }
+    pend_byte(in, b, shift, out);
+}
+
+}  // namespace
+
+void term_input_feed(TermInput& in, const uint8_t* bytes, size_t n, uint8_t shift,
+                     std::vector<InputItem>& out) {
+    for (size_t i = 0; i < n; ++i) feed_byte(in, bytes[i], shift, out);
+}
+
 void term_input_quiet(TermInput& in, int64_t quiet_ms, uint8_t, std::vector<InputItem>& out) {
     if (quiet_ms < TERM_ESC_WAIT_MS) return;
-    // A sequence cut off in its overlong tail is over too: the next key the
-    // player types must not be taken for its final byte.
+    // A sequence or string cut off is over too: the next key the player
+    // types must not be taken for its end.
     in.skipping = false;
-    if (in.npending == 0) return;
-    const uint8_t* p = in.pending.data();
     uint16_t word = 0;
-    if (in.npending == 1 && p[0] == ESC) word = KEY_ESC;
-    else if (in.npending == 2 && p[0] == ESC && p[1] == 'O') word = 0x1800;  // Alt+O
+    const uint8_t* p = in.pending.data();
+    if (in.string) {
+        // An introducer with nothing after it was Alt+Shift+letter.
+        if (in.stringlen == 0 && !in.stringesc && in.string == 'P') word = 0x1900;
+        if (in.stringlen == 0 && !in.stringesc && in.string == 'X') word = 0x2D00;
+        begin_string(in, 0);
+    } else if (in.npending == 1 && p[0] == ESC) {
+        word = KEY_ESC;
+    } else if (in.npending == 2 && p[0] == ESC && p[1] == 'O') {
+        word = 0x1800;  // Alt+O
+    }
     // Anything else unfinished (ESC [ alone is Alt+[, which has no word) is dropped.
     in.npending = 0;
     if (word) {

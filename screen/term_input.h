@@ -9,12 +9,21 @@
 // report is done (its bytes consumed), more bytes are needed (they stay
 // pending), or the bytes are dropped whole (unknown or malformed sequences
 // are never typed as letters). Sub-decoders are tried in a fixed order:
-// Esc-prefixed (CSI: mouse, keys; SS3; Alt), UTF-8, plain bytes.
+// Esc-prefixed (CSI: mouse, keys; SS3; control strings; Alt), UTF-8, plain
+// bytes. A key's sequence counts only in the forms terminals send for it:
+// parameters where that key has them, none where it has none.
+//
+// Control strings (DCS, SOS, OSC, PM, APC: ESC P, X, ], ^, _) are late
+// answers to some program's queries, never keys: they are consumed up to
+// ST (ESC \) or, for OSC, BEL, without being kept. One that never ends is
+// given up at the quiet time or past TERM_STRING_MAX bytes, and an Esc
+// inside one ends it and starts a sequence of its own, so keys after it
+// are not lost.
 //
 // Pasted text: the decoder does not ask for bracketed paste, so a paste
-// arrives as fast typing and is decoded as keys (the PC's buffer then keeps
-// the first 15); should the markers ESC[200~ / ESC[201~ arrive anyway, they
-// are dropped and the text between them is decoded as keys.
+// arrives as fast typing and is decoded as keys; should the markers
+// ESC[200~ / ESC[201~ arrive anyway, they are dropped and the text between
+// them is decoded as keys.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -26,11 +35,15 @@ namespace velm {
 
 constexpr int64_t TERM_ESC_WAIT_MS = 25;  // quiet time after which a pending Esc is a key
 constexpr size_t TERM_SEQ_MAX = 64;       // longer pending sequences are garbage
+constexpr size_t TERM_STRING_MAX = 4096;  // a longer control string is no answer: given up
 
 struct TermInput {
     std::array<uint8_t, TERM_SEQ_MAX> pending;  // bytes of an unfinished sequence
     size_t npending = 0;
     bool skipping = false;   // inside an overlong CSI: drop up to its final byte
+    uint8_t string = 0;      // inside a control string: its introducer ('P', 'X', ']', '^', '_')
+    bool stringesc = false;  // its last byte was Esc: ST if a backslash follows
+    size_t stringlen = 0;    // its bytes so far
     bool linuxkeys = false;  // the Linux console: ESC O Q/R/S are keypad keys, not F2-F4
     uint16_t held = 0;       // mouse buttons held (bit 0 left, 1 right, 2 middle)
     int16_t mouserow = -1;   // cell of the last mouse report, -1 before the first
@@ -44,10 +57,11 @@ void term_input_feed(TermInput& in, const uint8_t* bytes, size_t n, uint8_t shif
 
 // The input has been quiet for quiet_ms since the last byte: a pending lone
 // Esc becomes the Esc key once that reaches TERM_ESC_WAIT_MS, and any other
-// unfinished sequence is then dropped (Esc O alone is Alt+O).
+// unfinished sequence or control string is then dropped (Esc O, Esc P and
+// Esc X alone are Alt+O, Alt+P and Alt+X).
 void term_input_quiet(TermInput& in, int64_t quiet_ms, uint8_t shift, std::vector<InputItem>& out);
 
 // Whether bytes wait for more (the caller then wakes after TERM_ESC_WAIT_MS).
-inline bool term_input_pending(const TermInput& in) { return in.npending > 0 || in.skipping; }
+inline bool term_input_pending(const TermInput& in) { return in.npending > 0 || in.skipping || in.string; }
 
 }  // namespace velm

@@ -45,6 +45,7 @@ constexpr Mode MOUSE_MODE = {"\x1b[?1003h\x1b[?1006h",                          
                              "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l"};  // every mouse mode off
 
 constexpr int MIN_ROWS = 25, MIN_COLS = 80;
+constexpr size_t BACKLOG_MAX = 4096;  // items decoded and not yet taken
 
 int64_t monotonic_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -55,7 +56,7 @@ struct TerminalDevice : Device {
     int infd, outfd;
     TermInput dec;
     TermOutput enc;
-    std::vector<InputItem> queue;  // decoded, not yet taken
+    std::vector<InputItem> queue;  // decoded, not yet taken: at most BACKLOG_MAX (and one Esc)
     size_t qhead = 0;
     int64_t lastbyte = 0;          // clock when the last byte arrived
     bool entered = false;
@@ -107,9 +108,22 @@ struct TerminalDevice : Device {
         term_mark_dead();
     }
 
+    // Decoded input waits in the queue until the program takes it. Past
+    // BACKLOG_MAX items the tty is not read: the terminal holds the rest, as
+    // it does for any program that reads slowly. Each byte gives at most one
+    // item, so a read of the room left cannot overfill it.
     void read_input(uint8_t shift) {
         uint8_t buf[4096];
         for (int reads = 0; reads < 16; ++reads) {
+            size_t waiting = queue.size() - qhead;
+            if (waiting >= BACKLOG_MAX) return;  // inputready stays set: read again once taken
+            if (qhead >= waiting) {
+                // Taken items go once they are at least as many as the waiting
+                // ones, so each is moved at most once on average.
+                queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(qhead));
+                qhead = 0;
+            }
+            size_t room = BACKLOG_MAX - waiting;
             pollfd p{infd, POLLIN, 0};
             if (poll(&p, 1, 0) <= 0) {
                 inputready = false;
@@ -119,7 +133,7 @@ struct TerminalDevice : Device {
                 if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) hang_up();
                 return;
             }
-            ssize_t n = read(infd, buf, sizeof buf);
+            ssize_t n = read(infd, buf, std::min(room, sizeof buf));
             if (n > 0) {
                 lastbyte = clock_ms();
                 term_input_feed(dec, buf, static_cast<size_t>(n), shift, queue);
@@ -147,7 +161,9 @@ struct TerminalDevice : Device {
         // after a wait saw it readable (or it was not drained last time).
         if (live()) {
             if (inputready) read_input(shift);
-            if (term_input_pending(dec)) term_input_quiet(dec, clock_ms() - lastbyte, shift, queue);
+            // Quiet only once the tty is drained: the rest of a sequence may
+            // wait there while the backlog is full.
+            if (!inputready && term_input_pending(dec)) term_input_quiet(dec, clock_ms() - lastbyte, shift, queue);
         }
         size_t n = 0;
         while (n < max && qhead < queue.size()) out[n++] = queue[qhead++];

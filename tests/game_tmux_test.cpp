@@ -94,6 +94,15 @@ std::string slurp(const std::string& path) {
     return ss.str();
 }
 
+// Coloured cells in the lower half of a well (rows 12 to 21): a dropped
+// piece lands there, a new one starts at the top.
+int lower_half_cells(const Grid& g, int wellleft) {
+    int n = 0;
+    for (int r = 12; r <= 21; ++r)
+        for (int c = wellleft; c < wellleft + 20; ++c) n += g.at(r, c);
+    return n;
+}
+
 int wait_piece_left(TmuxSession& t, int wellleft, int want) {
     int got = -1;
     for (int i = 0; i < 100; ++i) {
@@ -132,6 +141,18 @@ TEST(GameInTmux, PlayedForReal) {
     t.send("Right");
     EXPECT_EQ(wait_piece_left(t, 50, 60), 60) << "the arrow moves the right piece";
     EXPECT_EQ(piece_left(parse_capture(t.capture(true)), 8), 10) << "and not the left one";
+
+    // Input that is no key leaves the game alone: a CSI with parameters and
+    // rxvt's Shift+Down final (which carries none), and a late colour answer
+    // whose letters would ask to restart (r), open the About box (b).
+    t.send_bytes("\x1b[12;3b\x1b]11;rgb:bbbb/bbbb/bbbb\x1b\\");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::string shown = t.capture();
+    EXPECT_EQ(shown.find("About Qz"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("restart?"), std::string::npos) << shown;
+    Grid g = parse_capture(t.capture(true));
+    EXPECT_EQ(lower_half_cells(g, 50), 0) << "the right piece did not drop: " << t.capture(true);
+    EXPECT_EQ(piece_left(g, 50), 60) << "nor move";
 
     t.send("Escape");
     ASSERT_TRUE(t.wait_for("Are you sure you want to quit?", 3000)) << t.capture();

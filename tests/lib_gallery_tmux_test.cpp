@@ -127,6 +127,41 @@ TEST(GalleryTmux, EscapeCancels) {
     EXPECT_NE(out.find("name: Bob"), std::string::npos) << out;
 }
 
+TEST(GalleryTmux, PasteArrivesWholeAndInOrder) {
+    // Far more than the PC's 15 keys in one real paste: runs of 20 letters,
+    // each rubbed out again, between a start and an end. A letter lost would
+    // let the rubbing out eat the start, a rubbing key lost would leave a
+    // letter, and the start stays only if the order holds. The long pastes
+    // are past what the program reads ahead, so the terminal holds the rest
+    // and the reads cut sequences (an Esc taken alone would cancel the dialog).
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    std::string left, del;
+    for (int i = 0; i < 20; ++i) left += "\x1b[D", del += "\x1b[3~";
+    struct Paste {
+        int runs;
+        std::string rubout;
+    };
+    for (const Paste& p : {Paste{12, std::string(20, '\x7f')}, Paste{300, std::string(20, '\x7f')},
+                           Paste{100, left + del}}) {
+        SCOPED_TRACE(std::to_string(p.runs) + " runs of " + std::to_string(20 + p.rubout.size()) + " bytes");
+        TmuxSession t(command);
+        ASSERT_TRUE(t.ok());
+        ASSERT_TRUE(t.wait_for("Qz library gallery")) << t.capture();
+        std::string paste = "in order:";
+        for (int run = 0; run < p.runs; ++run) {
+            for (int i = 0; i < 20; ++i) paste += static_cast<char>('a' + (run + i) % 26);
+            paste += p.rubout;
+        }
+        paste += " whole";
+        t.tmux("set-buffer -- '" + paste + "'");
+        t.tmux("paste-buffer -t 0");
+        EXPECT_TRUE(t.wait_for(": whole")) << t.capture();  // the field keeps its scroll from the runs
+        t.send("Escape");
+        ASSERT_TRUE(t.wait_for("status=0")) << t.capture();
+        EXPECT_NE(t.capture().find("name: in order: whole\n"), std::string::npos) << t.capture();
+    }
+}
+
 TEST(GalleryTmux, NoTerminal) {
     // Started with its input from a pipe: one line on standard error, status 1.
     std::string cmd = "echo | " QZ_BINARY_DIR "/gallery > /dev/null 2> /tmp/qz_gallery_err.$$; echo \"status=$?\"; "

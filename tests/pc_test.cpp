@@ -39,11 +39,12 @@ TEST(PcClock, NoDriftOverADay) {
     EXPECT_EQ(bios_ticks(), static_cast<uint32_t>(24LL * 3600 * 1000 / 55));
 }
 
-TEST(PcKeyboard, BufferHoldsFifteenKeysInOrder) {
+TEST(PcKeyboard, BufferHoldsFifteenKeysTheRestWaitInOrder) {
     TestMachine m;
     for (uint16_t i = 0; i < 20; ++i) m.dev.key(0x1E61 + i);
     ASSERT_TRUE(bios_key_waiting());
-    for (uint16_t i = 0; i < 15; ++i) EXPECT_EQ(bios_read_key(), 0x1E61 + i);
+    EXPECT_EQ((pc.keytail - pc.keyhead + PC_KEYBUF) % PC_KEYBUF, 15) << "the PC's buffer stays 15 keys";
+    for (uint16_t i = 0; i < 20; ++i) EXPECT_EQ(bios_read_key(), 0x1E61 + i);
     EXPECT_FALSE(bios_key_waiting());
 }
 

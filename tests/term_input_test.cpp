@@ -105,7 +105,10 @@ TEST(TermInput, PlainBytes) {
         {"\x03", "2E03", "Ctrl+C (when the terminal passes it)"},
         {"\x01", "1E01", "Ctrl+A"},
         {"\x1a", "2C1A", "Ctrl+Z"},
+        {"\x1b" "\x1b", "011B 011B", "Ctrl+[ is Esc, after Ctrl+Z"},
         {"\x1c", "2B1C", "Ctrl+\\"},
+        {"\x1d", "1B1D", "Ctrl+]"},
+        {"\x1e", "071E", "Ctrl+^"},
         {"\x1f", "0C1F", "Ctrl+_"},
         {"ab1", "1E61 3062 0231", "typed fast: one read"},
     });
@@ -189,41 +192,241 @@ TEST(TermInput, LinuxConsoleAndOldTerminals) {
 }
 
 TEST(TermInput, KeypadFollowsTheEmulatedNumLock) {
-    std::vector<KeyCase> on = {
-        {"\x1bOp", "5230", "KP0"}, {"\x1bOq", "4F31", "KP1"}, {"\x1bOt", "4B34", "KP4"},
-        {"\x1bOu", "4C35", "KP5"}, {"\x1bOy", "4939", "KP9"}, {"\x1bOn", "532E", "KP."},
+    // Every key of the application keypad, ESC O p to y and the rest.
+    check_table({
+        {"\x1bOp", "5230", "KP0"}, {"\x1bOq", "4F31", "KP1"}, {"\x1bOr", "5032", "KP2"},
+        {"\x1bOs", "5133", "KP3"}, {"\x1bOt", "4B34", "KP4"}, {"\x1bOu", "4C35", "KP5"},
+        {"\x1bOv", "4D36", "KP6"}, {"\x1bOw", "4737", "KP7"}, {"\x1bOx", "4838", "KP8"},
+        {"\x1bOy", "4939", "KP9"}, {"\x1bOn", "532E", "KP."}, {"\x1bOz", "", "after KP9"},
+        {"\x1bOo", "352F", "KP/ (just before KP0)"},
         {"\x1bOE", "4C35", "KP5 sent as cursor key by tmux"}, {"\x1b[E", "4C35", "xterm KP5"},
         {"\x1b[G", "4C35", "Linux KP5"}, {"\x1bOM", "1C0D", "KP Enter"},
         {"\x1bOj", "372A", "KP*"}, {"\x1bOm", "4A2D", "KP-"}, {"\x1bOk", "4E2B", "KP+"},
-        {"\x1bOo", "352F", "KP/"},
-    };
-    check_table(on, SHIFT_NUMLOCK);
-    std::vector<KeyCase> off = {
-        {"\x1bOp", "5200", "KP0 is Ins"}, {"\x1bOt", "4B00", "KP4 is Left"},
-        {"\x1bOu", "", "KP5 gives nothing"}, {"\x1bOw", "4700", "KP7 is Home"},
-        {"\x1bOn", "5300", "KP. is Del"}, {"\x1b[E", "", "xterm KP5"},
+        {"\x1bOl", "4E2B", "the Linux console's KP+"}, {"\x1bOX", "0D3D", "KP="},
+        {"\x1b[1;2E", "4C35", "Shift+KP5"}, {"\x1b[1;5E", "", "Ctrl+KP5: no AH=00h word"},
+    }, SHIFT_NUMLOCK);
+    check_table({
+        {"\x1bOp", "5200", "KP0 is Ins"}, {"\x1bOq", "4F00", "KP1 is End"}, {"\x1bOr", "5000", "KP2 is Down"},
+        {"\x1bOs", "5100", "KP3 is PgDn"}, {"\x1bOt", "4B00", "KP4 is Left"}, {"\x1bOu", "", "KP5 gives nothing"},
+        {"\x1bOv", "4D00", "KP6 is Right"}, {"\x1bOw", "4700", "KP7 is Home"}, {"\x1bOx", "4800", "KP8 is Up"},
+        {"\x1bOy", "4900", "KP9 is PgUp"}, {"\x1bOn", "5300", "KP. is Del"}, {"\x1b[E", "", "xterm KP5"},
         {"\x1bOj", "372A", "KP* does not depend on Num Lock"},
-    };
-    check_table(off, 0);
+    }, 0);
     // Digits from a terminal that cannot tell the keypad apart stay top-row digits.
     EXPECT_EQ(decode("4", SHIFT_NUMLOCK), "0534");
 }
 
+TEST(TermInput, EveryTildeCodeBareAndWithCtrl) {
+    // ESC [ n ~ for every n up to past the last one, and ESC [ n ; 5 ~:
+    // xterm's codes take a modifier, rxvt's, PuTTY's and the console's none.
+    struct Tilde {
+        int code;
+        const char* bare;
+        const char* ctrl;
+    };
+    const Tilde cases[] = {
+        {0, "", ""},         {1, "4700", "7700"}, {2, "5200", ""},     {3, "5300", ""},
+        {4, "4F00", "7500"}, {5, "4900", "8400"}, {6, "5100", "7600"}, {7, "4700", ""},
+        {8, "4F00", ""},     {9, "", ""},         {10, "", ""},        {11, "3B00", ""},
+        {12, "3C00", ""},    {13, "3D00", ""},    {14, "3E00", ""},    {15, "3F00", "6200"},
+        {16, "", ""},        {17, "4000", "6300"}, {18, "4100", "6400"}, {19, "4200", "6500"},
+        {20, "4300", "6600"}, {21, "4400", "6700"}, {22, "", ""},       {23, "", ""},
+        {24, "", ""},        {25, "5600", ""},    {26, "5700", ""},    {27, "", ""},
+        {28, "5800", ""},    {29, "5900", ""},    {30, "", ""},        {31, "5A00", ""},
+        {32, "5B00", ""},    {33, "5C00", ""},    {34, "5D00", ""},    {35, "", ""},
+        {199, "", ""},       {200, "", ""},       {201, "", ""},       {202, "", ""},
+    };
+    for (const Tilde& c : cases) {
+        std::string n = std::to_string(c.code);
+        EXPECT_EQ(decode("\x1b[" + n + "~x"), std::string(c.bare) + (*c.bare ? " " : "") + "2D78") << "ESC [ " << n << " ~";
+        EXPECT_EQ(decode("\x1b[" + n + ";5~x"), std::string(c.ctrl) + (*c.ctrl ? " " : "") + "2D78")
+            << "ESC [ " << n << " ; 5 ~";
+    }
+}
+
+TEST(TermInput, FunctionKeysF1ToF4InEveryForm) {
+    check_table({
+        {"\x1bOP", "3B00", "F1"}, {"\x1bOQ", "3C00", "F2"}, {"\x1bOR", "3D00", "F3"}, {"\x1bOS", "3E00", "F4"},
+        {"\x1bOO", "", "before F1"}, {"\x1bOT", "", "after F4"},
+        {"\x1b[1;2P", "5400", "Shift+F1"}, {"\x1b[1;2Q", "5500", "Shift+F2"},
+        {"\x1b[1;2R", "5600", "Shift+F3 (also a cursor report: we never ask for one)"},
+        {"\x1b[1;2S", "5700", "Shift+F4"}, {"\x1b[1;2O", "", "before F1"}, {"\x1b[1;2T", "", "after F4"},
+        {"\x1bO2P", "5400", "old xterm Shift+F1"}, {"\x1bO5S", "6100", "old xterm Ctrl+F4"},
+        {"\x1b[[A", "3B00", "Linux F1"}, {"\x1b[[B", "3C00", "Linux F2"}, {"\x1b[[C", "3D00", "Linux F3"},
+        {"\x1b[[D", "3E00", "Linux F4"}, {"\x1b[[E", "3F00", "Linux F5"},
+        {"\x1b[[@", "", "before Linux F1"}, {"\x1b[[F", "", "after Linux F5"},
+    });
+}
+
+TEST(TermInput, FormsNoTerminalSendsAreDroppedWhole) {
+    // Each key's sequence counts only in its own forms; anything else that
+    // is complete goes whole, and the letter after it stays a letter.
+    std::vector<KeyCase> cases = {
+        {"\x1b[12;3b", "", "rxvt Shift+Down carries no parameters"},
+        {"\x1b[1a", "", "rxvt Shift+Up, a parameter"},
+        {"\x1b[5c", "", "rxvt Shift+Right, old-modifier form"},
+        {"\x1b[1;2d", "", "rxvt Shift+Left, xterm form"},
+        {"\x1b[2Z", "", "Shift+Tab carries none"},
+        {"\x1b[1;2Z", "", ""},
+        {"\x1b[P", "", "a bare CSI P is no key"},
+        {"\x1b[1P", "", "F1 with a 1 and no modifier"},
+        {"\x1b[5P", "", "the old-modifier form is not one of F1's"},
+        {"\x1b[2;5P", "", "the modifier's place is after a 1"},
+        {"\x1b[1;1P", "", "modifier 1 is no modifier"},
+        {"\x1b[1;17P", "", "past the last modifier"},
+        {"\x1b[1;5;2P", "", "three parameters"},
+        {"\x1b[1;1A", "", "arrow with modifier 1"},
+        {"\x1b[1;17A", "", "arrow past the last modifier"},
+        {"\x1b[0;5D", "", "arrow, 0 before the modifier"},
+        {"\x1b[;5D", "", "arrow, empty first parameter"},
+        {"\x1b[2;5D", "", "arrow, 2 before the modifier"},
+        {"\x1b[1;5;1D", "", "arrow, three parameters"},
+        {"\x1b[1D", "", "arrow, old form with modifier 1"},
+        {"\x1b[17D", "", "arrow, old form past the last modifier"},
+        {"\x1b[5;D", "", "arrow, modifier then an empty one"},
+        {"\x1b[1;5G", "", "the Linux keypad 5 carries none"},
+        {"\x1bO1;5C", "", "SS3 has no xterm form"},
+        {"\x1bO1C", "", "SS3 old form with modifier 1"},
+        {"\x1bO5u", "", "application keypad carries none"},
+        {"\x1bO2M", "", "keypad Enter carries none"},
+        {"\x1bO5E", "", "tmux's keypad 5 carries none"},
+        {"\x1bOG", "", "no terminal sends SS3 G"},
+        {"\x1bO5d", "", "rxvt Ctrl+Left carries none"},
+        {"\x1b[3;1~", "", "Delete with modifier 1"},
+        {"\x1b[3;17~", "", "Delete past the last modifier"},
+        {"\x1b[3;5;1~", "", "three parameters"},
+        {"\x1b[;5~", "", "no key number"},
+        {"\x1b[>0;1c", "", "secondary device attributes"},
+        {"\x1b[I", "", "focus in"},
+        {"\x1b[O", "", "focus out"},
+        {"\x1b[8;25;80t", "", "window size report"},
+        {"\x1b[?1;2$y", "", "mode report"},
+        {"\x1b[?1u", "", "keyboard protocol flags"},
+    };
+    for (KeyCase& c : cases) {
+        std::string b = std::string(c.bytes) + "x";
+        EXPECT_EQ(decode(b, SHIFT_NUMLOCK), "2D78") << show(b) << " (" << c.note << ")";
+        EXPECT_EQ(decode_bytewise(b, SHIFT_NUMLOCK), "2D78") << "bytewise " << show(b) << " (" << c.note << ")";
+    }
+    // The edges of the modifier range and of the forms that remain.
+    check_table({
+        {"\x1b[1;2D", "4B00", "first modifier: Shift"},
+        {"\x1b[1;13D", "7300", "Meta+Ctrl: Meta has no meaning"},
+        {"\x1b[1;16P", "6800", "last modifier: Meta+Ctrl+Alt+Shift, Alt wins"},
+        {"\x1b[2D", "4B00", "old form, Shift"},
+        {"\x1b[13C", "7400", "old form, Meta+Ctrl"},
+        {"\x1b[3;16~", "", "Delete with the last modifier: Alt, no word"},
+        {"\x1b[5;13~", "8400", "Meta+Ctrl+PgUp"},
+        {"\x1bO2A", "4800", "SS3 old form, Shift"},
+    });
+}
+
+TEST(TermInput, ControlStringsAreConsumedWhole) {
+    check_table({
+        {"\x1b]11;rgb:0000/0000/0000\x07" "a", "1E61", "OSC colour answer ended by BEL"},
+        {"\x1b]11;rgb:ffff/ffff/ffff\x1b\\b", "3062", "OSC ended by ST"},
+        {"\x1b]4;1;rgb:cdcd/0000/0000\x07i", "1769", "OSC 4 palette answer"},
+        {"\x1bP1$r0;1m\x1b\\k", "256B", "DCS: DECRQSS answer"},
+        {"\x1bP1+r544e=787465726d\x1b\\k", "256B", "DCS: XTGETTCAP answer"},
+        {"\x1b_Gi=31;OK\x1b\\i", "1769", "APC: kitty graphics answer"},
+        {"\x1b^private\x1b\\j", "246A", "PM"},
+        {"\x1bXstring\x1b\\l", "266C", "SOS"},
+        {"\x1bPab\x07" "cd\x1b\\x", "2D78", "BEL ends only an OSC"},
+        {"\x1b_a\x07" "b\x1b\\x", "2D78", "not an APC"},
+        {"\x1b]0;a\rb\x7f\x01\x07x", "2D78", "control bytes inside are the string's"},
+        {"\x1b]\x07x", "2D78", "empty OSC"},
+        {"\x1bP\x1b\\x", "2D78", "empty DCS"},
+        {"\x1b]1\x1b\\\x1b]2\x07x", "2D78", "two in a row"},
+        {"\x1b]11;rgb:00\x1b[A", "4800", "an Esc inside ends it: the key after it is kept"},
+        {"\x1bP\x1b[B", "5000", "Alt+Shift+P, then Down at once"},
+        {"\x1b]11;rgb\x1b" "a", "1E00", "an Esc inside, then Alt+a"},
+        {"\x1b]11;rgb\x1b\x1b", "011B 011B", "an Esc inside, then Esc"},
+        {"\x1b]11;rgb:00", "", "cut off: dropped on quiet"},
+        {"\x1b]11;rgb:00\x1b", "", "cut off after its Esc: dropped on quiet"},
+        {"\x1bP", "1900", "DCS introducer alone is Alt+P"},
+        {"\x1bX", "2D00", "SOS introducer alone is Alt+X"},
+        {"\x1b]", "", "OSC introducer alone is Alt+], no word"},
+        {"\x1b^", "", "Alt+^, no word"},
+        {"\x1b_", "", "Alt+_, no word"},
+        {"\x1bPx", "", "Alt+Shift+P, then a letter at once: eaten with the string"},
+    });
+}
+
+TEST(TermInput, ControlStringGivenUpAtTheQuietTime) {
+    // Alt+Shift+P then, after a pause, keys: the keys are keys.
+    TermInput in;
+    EXPECT_EQ(decode(in, "\x1bPab", 0, false), "");
+    EXPECT_TRUE(term_input_pending(in)) << "the caller must come back after the quiet time";
+    EXPECT_EQ(decode(in, "", 0, true), "");
+    EXPECT_FALSE(term_input_pending(in));
+    EXPECT_EQ(decode(in, "ab"), "1E61 3062");
+}
+
+TEST(TermInput, ControlStringGivenUpPastItsLongestLength) {
+    std::string body(TERM_STRING_MAX, 'x');
+    EXPECT_EQ(decode("\x1b]" + body + "\x07" "a"), "1E61") << "the longest string is whole";
+    EXPECT_EQ(decode("\x1bP" + body.substr(1) + "ab"), "3062") << "its last byte is still its own";
+    EXPECT_EQ(decode("\x1bP" + body + "ab"), "1E61 3062") << "the byte after it is decoded";
+    EXPECT_EQ(decode_bytewise("\x1bP" + body + "ab"), "1E61 3062");
+}
+
+// The scan code of each letter a-z (the PC's keyboard, US layout).
+constexpr uint8_t SCANS[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                               0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+std::string hex(uint16_t w) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%04X", w);
+    return b;
+}
+
+TEST(TermInput, EveryLetterAloneWithShiftCtrlAndAlt) {
+    // Every letter, not a sample: the ranges end at z. ESC O, ESC P and ESC X
+    // begin sequences and strings; alone they are Alt+O, Alt+P and Alt+X.
+    // Ctrl+H, I, J and M are the bytes of Backspace, Tab and Enter.
+    auto ctrl = [](int i) {
+        switch (i + 1) {
+        case 0x08: return 0x0E08;
+        case 0x09: return 0x0F09;
+        case 0x0A: case 0x0D: return 0x1C0D;
+        default: return SCANS[i] << 8 | (i + 1);
+        }
+    };
+    for (int i = 0; i < 26; ++i) {
+        char lower = static_cast<char>('a' + i), upper = static_cast<char>('A' + i);
+        uint16_t scan = static_cast<uint16_t>(SCANS[i] << 8);
+        for (auto [b, w] : {std::pair{std::string(1, lower), scan | lower},
+                            std::pair{std::string(1, upper), scan | upper},
+                            std::pair{std::string(1, static_cast<char>(i + 1)), ctrl(i)},
+                            std::pair{"\x1b" + std::string(1, lower), static_cast<int>(scan)},
+                            std::pair{"\x1b" + std::string(1, upper), static_cast<int>(scan)}}) {
+            EXPECT_EQ(decode(b), hex(static_cast<uint16_t>(w))) << show(b);
+            EXPECT_EQ(decode_bytewise(b), hex(static_cast<uint16_t>(w))) << "bytewise " << show(b);
+        }
+    }
+}
+
 TEST(TermInput, AltKeys) {
     check_table({
-        {"\x1b" "a", "1E00", "Alt+a"},
-        {"\x1b" "A", "1E00", "Alt+Shift+a: Alt wins"},
-        {"\x1bq", "1000", "Alt+q"},
         {"\x1b" "1", "7800", "Alt+1"},
+        {"\x1b" "2", "7900", ""},
+        {"\x1b" "5", "7C00", ""},
+        {"\x1b" "9", "8000", "Alt+9"},
         {"\x1b" "0", "8100", "Alt+0"},
         {"\x1b-", "8200", "Alt+-"},
         {"\x1b=", "8300", "Alt+="},
+        {"\x1b/", "", "just before the digits"},
+        {"\x1b:", "", "just after them"},
+        {"\x1b@", "", "just before A"},
+        {"\x1b`", "", "just before a"},
+        {"\x1b{", "", "just after z"},
         {"\x1b;", "", "Alt+punctuation: no word"},
         {"\x1b\x7f", "", "Alt+Backspace: no word"},
         {"\x1b\r", "", "Alt+Enter: no word"},
         {"\x1b\xc3\xa1", "", "Alt+non-ASCII: no word, and not a typed letter"},
         {"\x1b\x1b[A", "011B 4800", "Esc, then a sequence afresh"},
         {"\x1b\x1b", "011B 011B", "two Esc presses"},
+        {"\x1bPa", "", "Alt+Shift+P then a letter at once: the start of a DCS"},
     });
 }
 
