@@ -14,7 +14,7 @@
 #include <array>
 #include <cstdint>
 
-#include "screen/device.h"
+#include "device.h"
 
 namespace velm {
 
