@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <algorithm>
+#include <utility>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "screen/cp437.h"
+#include "screen/term_output.h"
 #include "tests/support/tmux.h"
 
 using namespace velm;
@@ -21,7 +24,7 @@ const std::string SCREENCHECK = std::string(QZ_BINARY_DIR) + "/screencheck";
 
 struct Cell {
     char32_t ch = ' ';
-    int fg = -1, bg = -1;  // 16-colour indexes, -1 for the default
+    int fg = -1, bg = -1;  // colour indexes, -1 for the default
 };
 
 // capture-pane -p -e output turned back into cells.
@@ -85,7 +88,6 @@ std::string run(const std::string& cmd) {
     return out;
 }
 
-int ansi(int pc) { return (((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2)) + (pc & 8); }
 
 std::string flags(TmuxSession& s) {
     std::string f = s.tmux("display -p -t 0 '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag} #{keypad_flag}'");
@@ -102,9 +104,20 @@ void expect_terminal_restored(TmuxSession& s) {
     EXPECT_EQ(stty.find("-icanon"), std::string::npos) << stty;
 }
 
-void expect_picture(TmuxSession& s) {
-    auto rows = parse_capture(s.capture(true));
-    ASSERT_GE(rows.size(), 25u);
+// The picture with the screen's corner at terminal cell (top, left).
+void expect_picture(TmuxSession& s, int top = 0, int left = 0) {
+    auto all = parse_capture(s.capture(true));
+    ASSERT_GE(all.size(), static_cast<size_t>(25 + top));
+    std::vector<std::vector<Cell>> rows;
+    for (size_t r = static_cast<size_t>(top); r < all.size(); ++r)
+        rows.emplace_back(all[r].begin() + std::min<size_t>(static_cast<size_t>(left), all[r].size()), all[r].end());
+    // Around the screen: blanks in the terminal's default colours.
+    for (auto [r, c] : {std::pair{0, 0}, std::pair{top + 24, left + 80}, std::pair{top + 12, left - 1}}) {
+        if (r >= top && r < top + 25 && c >= left && c < left + 80) continue;
+        if (r < 0 || c < 0) continue;
+        Cell out = cell_at(all, r, c);
+        EXPECT_TRUE(out.ch == U' ' && out.fg == -1 && out.bg == -1) << "terminal cell " << r << "," << c;
+    }
     EXPECT_EQ(cell_at(rows, 0, 0).ch, U'╔');
     EXPECT_EQ(cell_at(rows, 0, 79).ch, U'╗');
     EXPECT_EQ(cell_at(rows, 24, 0).ch, U'╚');
@@ -113,17 +126,19 @@ void expect_picture(TmuxSession& s) {
     EXPECT_EQ(cell_at(rows, 24, 40).ch, U'═');
     EXPECT_EQ(cell_at(rows, 19, 38).ch, U'┌');
     EXPECT_EQ(cell_at(rows, 23, 78).ch, U'┘');
-    EXPECT_EQ(cell_at(rows, 0, 0).fg, 15) << "frame in white";
-    EXPECT_EQ(cell_at(rows, 0, 0).bg, 4) << "on blue";
+    // tmux has 256 colours: each PC colour is its nearest fixed index.
+    EXPECT_EQ(cell_at(rows, 0, 0).fg, 231) << "frame in white";
+    EXPECT_EQ(cell_at(rows, 0, 0).bg, 19) << "on blue";
     const char* hex = "0123456789ABCDEF";
     int bad = 0;
     for (int bg = 0; bg < 16; ++bg)
         for (int fg = 0; fg < 16; ++fg) {
             Cell c = cell_at(rows, 2 + bg, 2 + 2 * fg);
-            if (c.ch != static_cast<char32_t>(hex[fg]) || c.fg != ansi(fg) || c.bg != ansi(bg)) {
+            int wantfg = term_colour256(fg), wantbg = term_colour256(bg);
+            if (c.ch != static_cast<char32_t>(hex[fg]) || c.fg != wantfg || c.bg != wantbg) {
                 if (++bad < 5)
                     ADD_FAILURE() << "attribute " << std::hex << (bg << 4 | fg) << std::dec << ": fg " << c.fg << " bg "
-                                  << c.bg << ", want " << ansi(fg) << " " << ansi(bg);
+                                  << c.bg << ", want " << wantfg << " " << wantbg;
             }
         }
     for (int code = 0; code < 256; ++code) {
@@ -177,7 +192,24 @@ TEST_F(TermTmux, PictureKeysMouseResizeThenSigterm) {
     EXPECT_TRUE(s.wait_for("too small", 3000)) << s.capture();
     s.tmux("resize-window -t 0 -x 90 -y 30");
     ASSERT_TRUE(s.wait_for("Press a key", 3000)) << s.capture();
-    expect_picture(s);
+    expect_picture(s, 2, 5);  // centred
+    // Reports relative to the screen's corner; outside it, the nearest edge cell.
+    struct Click {
+        int col, row;  // 1-based terminal cell
+        const char* want;
+    };
+    const Click clicks[] = {
+        {1, 1, "mouse 0002 0001 0000 0000"},
+        {90, 30, "mouse 0002 0001 0278 00C0"},
+        {16, 8, "mouse 0002 0001 0050 0028"},
+    };
+    for (const Click& c : clicks) {
+        std::string at = std::to_string(c.col) + ";" + std::to_string(c.row);
+        s.send_bytes("\x1b[<0;" + at + "M");
+        EXPECT_TRUE(s.wait_for(c.want, 3000)) << at << "\n" << s.capture();
+        s.send_bytes("\x1b[<0;" + at + "m");
+        EXPECT_TRUE(s.wait_for("mouse 0004", 3000));
+    }
 
     ASSERT_EQ(kill(s.pid(), SIGTERM), 0);
     EXPECT_EQ(s.wait_exit(), 128 + SIGTERM);
