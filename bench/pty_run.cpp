@@ -23,7 +23,8 @@ int64_t now_ns() {
         .count();
 }
 
-bool pty_start(PtyRun& run, const std::string& path, const std::vector<std::string>& args, int rows, int cols) {
+bool pty_start(PtyRun& run, const std::string& path, const std::vector<std::string>& args, int rows, int cols,
+               const char* term) {
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = static_cast<unsigned short>(cols);
@@ -36,7 +37,8 @@ bool pty_start(PtyRun& run, const std::string& path, const std::vector<std::stri
     pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
     if (pid < 0) return false;
     if (pid == 0) {
-        setenv("TERM", "xterm-256color", 1);
+        setenv("TERM", term, 1);
+        unsetenv("COLORTERM");
         execv(path.c_str(), argv.data());
         _exit(127);
     }

@@ -19,8 +19,10 @@ struct PtyRun {
     std::vector<size_t> reads;  // sizes of the reads that brought bytes (one per write, mostly)
 };
 
-// Starts path with args in a new pseudo-terminal of rows x cols, TERM=xterm-256color.
-bool pty_start(PtyRun& run, const std::string& path, const std::vector<std::string>& args, int rows, int cols);
+// Starts path with args in a new pseudo-terminal of rows x cols, with TERM
+// as given and no COLORTERM.
+bool pty_start(PtyRun& run, const std::string& path, const std::vector<std::string>& args, int rows, int cols,
+               const char* term = "xterm-256color");
 // Reads what arrives for up to timeout_ms (returns at the first bytes when
 // first_only); returns the number of bytes read.
 size_t pty_read(PtyRun& run, int timeout_ms, bool first_only = false);

@@ -194,6 +194,29 @@ void game_figures() {
     if (status != 0) failed("the game ended by Esc, y", "exit status " + std::to_string(status));
 }
 
+// Bytes per gravity step with the PC's colours as 256-colour indexes and
+// as the 16 ANSI colours. Both games run at once for 10 s, untouched:
+// started in the same clock tick they get the same seed, so the same pieces.
+void colour_modes() {
+    const char* const terms[2] = {"xterm-256color", "xterm-16color"};
+    const char* const names[2] = {"256 colours", "16 colours"};
+    PtyRun runs[2];
+    for (int i = 0; i < 2; ++i)
+        if (!pty_start(runs[i], QZ_BENCH_PROGRAM, {}, 25, 80, terms[i])) return failed(names[i], "cannot start build/qz");
+    for (int64_t end = now_ns() + (SPLASH_MS + 1500) * MS; now_ns() < end;)
+        for (PtyRun& r : runs) pty_read(r, 20);
+    uint64_t bytes0[2] = {runs[0].bytes, runs[1].bytes};
+    int64_t t0 = now_ns();
+    while (now_ns() - t0 < 10000 * MS)
+        for (PtyRun& r : runs) pty_read(r, 20);
+    double steps = 2 * (static_cast<double>(now_ns() - t0) / MS / STEP_MS);
+    for (int i = 0; i < 2; ++i) {
+        std::string what = std::string("bytes per gravity step, ") + names[i] + " (TERM=" + terms[i] + ")";
+        row(what, static_cast<double>(runs[i].bytes - bytes0[i]) / steps, "B", "<=", 60);
+        pty_finish(runs[i], "\x1by");
+    }
+}
+
 void print_table() {
     size_t w = 0;
     for (const Row& r : table) w = std::max(w, r.what.size());
@@ -210,6 +233,7 @@ void print_table() {
 int main(int argc, char** argv) {
     std::printf("qz_bench: %s in a pseudo-terminal of 80 x 25\n", QZ_BENCH_PROGRAM);
     game_figures();
+    colour_modes();
     startup();
     print_table();
     benchmark::Initialize(&argc, argv);

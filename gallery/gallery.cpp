@@ -13,6 +13,7 @@
 
 #include "screen/draw.h"
 #include "screen/pc.h"
+#include "screen/video.h"
 #include "ui/controls/controls.h"
 #include "ui/terminal_app.h"
 #include "ui/window.h"
@@ -240,6 +241,8 @@ int main() {
     Device* device = ui_open_terminal(UI_BACKGROUND, "gallery");
     if (!device) return 1;
     show_help();
+    // The dialog (rows 1-23) and the key help under it; row 0 is background.
+    set_needed_rect(Rect{1, 0, 24, 79});
     Choice c = run_gallery();
     ui_close_terminal(device);
     if (c.result < 0) {

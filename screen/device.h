@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "../ui/rect.h"
 
 namespace velm {
 
@@ -28,6 +29,9 @@ struct ScreenImage {
     uint8_t curstart, curend; // cursor shape in scan lines
     uint8_t charheight;       // scan lines per character cell
     bool blink;               // attribute bit 7: blink (true) or bright background
+    // The cells that must be seen where the display is smaller than the
+    // screen (clipped to it); the rest may be cropped.
+    Rect need{0, 0, 0x7FFF, 0x7FFF};
 };
 
 struct Device {

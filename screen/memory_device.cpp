@@ -63,6 +63,7 @@ void MemoryDevice::show(const ScreenImage& image) {
     curend = image.curend;
     charheight = image.charheight;
     blink = image.blink;
+    need = image.need;
 }
 
 uint8_t MemoryDevice::char_at(int row, int col) const {

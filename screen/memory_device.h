@@ -71,6 +71,7 @@ struct MemoryDevice : Device {
     int16_t currow = 0, curcol = 0;
     uint8_t curstart = 0, curend = 0, charheight = 16;
     bool blink = true;
+    Rect need{};
 };
 
 }  // namespace velm

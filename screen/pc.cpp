@@ -125,6 +125,7 @@ void pc_reset(bool mono) {
     Device* device = pc.device;
     std::memset(&pc, 0, sizeof pc);
     pc.device = device;
+    pc.need = ScreenImage{}.need;
     set_bda_word(BDA_COLUMNS, SCREEN_COLS);
     set_bda_word(BDA_PAGESIZE, PC_PAGESIZE);
     set_bda_word(BDA_PAGESTART, 0);
@@ -379,6 +380,7 @@ void pc_show() {
     image.curend = static_cast<uint8_t>(shape);
     image.charheight = static_cast<uint8_t>(bda_word(BDA_CHARHEIGHT));
     image.blink = pc.blink;
+    image.need = pc.need;
     pc.device->show(image);
 }
 

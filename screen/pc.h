@@ -13,6 +13,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include "../ui/rect.h"
 
 #include "device.h"
 
@@ -66,6 +67,7 @@ struct Pc {
     int64_t clockorigin;      // device clock at power-on
     uint32_t tickorigin;      // tick count at power-on
     bool entered;             // the device shows the program's screen
+    Rect need;                // what a display smaller than the screen must show
     Device* device;
 };
 

@@ -130,7 +130,7 @@ Step mouse_report(TermInput& in, size_t used, MouseAction act, int button, int x
     static constexpr uint16_t BIT[3] = {0x01, 0x04, 0x02};
     static constexpr uint16_t DOWN[3] = {0x02, 0x20, 0x08};
     static constexpr uint16_t UP[3] = {0x04, 0x40, 0x10};
-    int col = std::clamp(x - 1, 0, 79), row = std::clamp(y - 1, 0, 24);
+    int col = std::clamp(x - 1 - in.left, 0, in.cols - 1), row = std::clamp(y - 1 - in.top, 0, in.rows - 1);
     Step s{STEP_DONE, used};
     bool moved = row != in.mouserow || col != in.mousecol;
     in.mouserow = static_cast<int16_t>(row);

@@ -48,6 +48,10 @@ struct TermInput {
     uint16_t held = 0;       // mouse buttons held (bit 0 left, 1 right, 2 middle)
     int16_t mouserow = -1;   // cell of the last mouse report, -1 before the first
     int16_t mousecol = -1;
+    // Where the screen stands on the terminal: reports are taken relative to
+    // its corner, and outside it count as its nearest edge cell.
+    int16_t top = 0, left = 0;
+    int16_t rows = 25, cols = 80;
 };
 
 // Decodes bytes; shift is the BIOS shift-state byte (Num Lock picks what the

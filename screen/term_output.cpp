@@ -1,9 +1,10 @@
 // Terminal output encoder. See term_output.h.
 #include "screen/term_output.h"
 
-#include <cstring>
-
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "screen/cp437.h"
 
@@ -19,6 +20,45 @@ constexpr const char* SEQ_SHAPE_BLOCK = "\x1b[2 q";      // steady block
 
 // PC colour bits are blue 1, green 2, red 4; ANSI has red 1, green 2, blue 4.
 int ansi(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
+
+// The PC's own palette, 0xRRGGBB.
+constexpr uint32_t PC_RGB[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// The value of a 256-colour index from 16 on: the 6 x 6 x 6 cube, then the grey ramp.
+constexpr uint32_t rgb256(int index) {
+    if (index >= 232) {
+        uint32_t v = static_cast<uint32_t>(8 + 10 * (index - 232));
+        return v << 16 | v << 8 | v;
+    }
+    constexpr uint32_t LEVEL[6] = {0, 95, 135, 175, 215, 255};
+    int i = index - 16;
+    return LEVEL[i / 36] << 16 | LEVEL[i / 6 % 6] << 8 | LEVEL[i % 6];
+}
+
+constexpr int distance(uint32_t a, uint32_t b) {
+    int d = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        int x = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        d += x * x;
+    }
+    return d;
+}
+
+// Indexes 0-15 are left out: those are what user themes change.
+constexpr std::array<uint8_t, 16> nearest256() {
+    std::array<uint8_t, 16> out{};
+    for (int pc = 0; pc < 16; ++pc) {
+        int best = 16;
+        for (int i = 17; i < 256; ++i)
+            if (distance(rgb256(i), PC_RGB[pc]) < distance(rgb256(best), PC_RGB[pc])) best = i;
+        out[pc] = static_cast<uint8_t>(best);
+    }
+    return out;
+}
+constexpr std::array<uint8_t, 16> PC_256 = nearest256();
 
 void append_num(std::string& out, int v) {
     char buf[12];
@@ -57,23 +97,25 @@ void move_to(TermOutput& t, int row, int col, std::string& out, const uint8_t* c
         out += 'C';
     } else {
         out += "\x1b[";
-        append_num(out, row + 1);
+        append_num(out, t.view.top + row + 1);
         out += ';';
-        append_num(out, col + 1);
+        append_num(out, t.view.left + col + 1);
         out += 'H';
     }
     t.row = row;
     t.col = col;
 }
 
-int fg_sgr(uint8_t attr) {
-    int fg = attr & 0x0F;
-    return (fg & 8 ? 90 : 30) + ansi(fg & 7);
-}
+int fg_of(uint8_t attr) { return attr & 0x0F; }
+int bg_of(uint8_t attr, bool blink) { return blink ? (attr >> 4) & 7 : attr >> 4; }
 
-int bg_sgr(uint8_t attr, bool blink) {
-    int bg = blink ? (attr >> 4) & 7 : attr >> 4;
-    return (bg & 8 ? 100 : 40) + ansi(bg & 7);
+void append_colour(std::string& out, int pc, bool bg, bool colours256) {
+    if (colours256) {
+        out += bg ? "48;5;" : "38;5;";
+        append_num(out, PC_256[pc]);
+    } else {
+        append_num(out, (pc & 8 ? (bg ? 100 : 90) : (bg ? 40 : 30)) + ansi(pc & 7));
+    }
 }
 
 // Only the half that changed, when the terminal's colours are known and no
@@ -82,15 +124,15 @@ void change_colour(TermOutput& t, uint8_t attr, std::string& out) {
     bool blinkbit = t.blink && (attr & 0x80);
     bool known = t.attr >= 0 && !(t.blink && (t.attr & 0x80)) && !blinkbit;
     if (!known) {
-        out += term_sgr(attr, t.blink);
+        out += term_sgr(attr, t.blink, t.colours256);
         return;
     }
     auto prev = static_cast<uint8_t>(t.attr);
-    bool fg = fg_sgr(prev) != fg_sgr(attr), bg = bg_sgr(prev, t.blink) != bg_sgr(attr, t.blink);
+    bool fg = fg_of(prev) != fg_of(attr), bg = bg_of(prev, t.blink) != bg_of(attr, t.blink);
     out += "\x1b[";
-    if (fg) append_num(out, fg_sgr(attr));
+    if (fg) append_colour(out, fg_of(attr), false, t.colours256);
     if (fg && bg) out += ';';
-    if (bg) append_num(out, bg_sgr(attr, t.blink));
+    if (bg) append_colour(out, bg_of(attr, t.blink), true, t.colours256);
     out += 'm';
 }
 
@@ -101,18 +143,66 @@ void put_cell(TermOutput& t, uint8_t ch, uint8_t attr, std::string& out) {
     }
     char glyph[3];
     out.append(glyph, cp437_utf8(ch, glyph));
-    // Autowrap is off: at the last column the cursor stays put.
-    if (t.col < t.cols - 1) ++t.col;
+    // Autowrap is off: at the terminal's last column the cursor stays put.
+    if (t.view.left + t.col < t.view.cols - 1) ++t.col;
     else t.col = -1, t.row = -1;
+}
+
+// One axis of a view: where the screen's first cell goes on the terminal.
+bool view_axis(int screen, int term, int need0, int need1, int16_t* origin, int* needed) {
+    need0 = std::clamp(need0, 0, screen - 1);
+    need1 = std::clamp(need1, need0, screen - 1);
+    int size = need1 - need0 + 1;
+    *needed = size;
+    if (term >= screen) {
+        *origin = static_cast<int16_t>((term - screen) / 2);
+        return true;
+    }
+    if (term < size) return false;
+    int first = std::clamp(need0 - (term - size) / 2, 0, screen - term);
+    *origin = static_cast<int16_t>(-first);
+    return true;
+}
+
+bool starts_with(const char* s, const char* prefix) { return std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
+
+bool ends_with(const char* s, const char* suffix) {
+    size_t n = std::strlen(s), m = std::strlen(suffix);
+    return n >= m && std::strcmp(s + n - m, suffix) == 0;
 }
 
 }  // namespace
 
-std::string term_sgr(uint8_t attr, bool blink) {
+uint8_t term_colour256(int pc) { return PC_256[pc & 15]; }
+
+bool term_has_256_colours(const char* term, const char* colorterm) {
+    if (!term || !*term || starts_with(term, "linux")) return false;
+    // Names that say how few colours there are (xterm-16color, xterm-color, vt100-mono).
+    for (const char* few : {"-mono", "-color", "-8color", "-16color", "-88color"})
+        if (ends_with(term, few)) return false;
+    if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) return true;
+    if (std::strstr(term, "256color") || ends_with(term, "-direct")) return true;
+    // Terminals whose every version has the 256 colours; rxvt-unicode without
+    // 256color in its name has 88.
+    for (const char* known : {"xterm", "tmux", "screen", "kitty", "konsole", "alacritty", "foot", "wezterm", "vte",
+                              "gnome", "iterm", "putty", "mintty", "st-"})
+        if (starts_with(term, known)) return true;
+    return false;
+}
+
+bool term_view_of(const ScreenImage& image, int rows, int cols, TermView* view, int* needrows, int* needcols) {
+    view->rows = static_cast<int16_t>(rows);
+    view->cols = static_cast<int16_t>(cols);
+    bool tall = view_axis(image.rows, rows, image.need.top, image.need.bottom, &view->top, needrows);
+    bool wide = view_axis(image.cols, cols, image.need.left, image.need.right, &view->left, needcols);
+    return tall && wide;
+}
+
+std::string term_sgr(uint8_t attr, bool blink, bool colours256) {
     std::string s = "\x1b[0;";
-    append_num(s, fg_sgr(attr));
+    append_colour(s, fg_of(attr), false, colours256);
     s += ';';
-    append_num(s, bg_sgr(attr, blink));
+    append_colour(s, bg_of(attr, blink), true, colours256);
     if (blink && (attr & 0x80)) s += ";5";
     s += 'm';
     return s;
@@ -135,32 +225,45 @@ void term_output_invalidate(TermOutput& t) {
 }
 
 void term_output_encode(TermOutput& t, const ScreenImage& image, std::string& out) {
+    TermView whole;
+    whole.rows = image.rows;
+    whole.cols = image.cols;
+    term_output_encode(t, image, whole, out);
+}
+
+void term_output_encode(TermOutput& t, const ScreenImage& image, const TermView& view, std::string& out) {
     size_t ncells = static_cast<size_t>(image.rows) * static_cast<size_t>(image.cols);
-    if (!t.valid || t.rows != image.rows || t.cols != image.cols || t.blink != image.blink) {
+    bool sameview = t.view.top == view.top && t.view.left == view.left && t.view.rows == view.rows &&
+                    t.view.cols == view.cols;
+    // The part of the screen the terminal has room for.
+    int r0 = std::max(0, -view.top), r1 = std::min<int>(image.rows, view.rows - view.top);
+    int c0 = std::max(0, -view.left), c1 = std::min<int>(image.cols, view.cols - view.left);
+    if (!t.valid || !sameview || t.rows != image.rows || t.cols != image.cols || t.blink != image.blink) {
         term_output_invalidate(t);
         t.rows = image.rows;
         t.cols = image.cols;
         t.blink = image.blink;
-        t.shown.assign(ncells * 2, 0);
+        t.view = view;
+        t.shown.assign(image.cells, image.cells + ncells * 2);
         out += SEQ_RESET_CLEAR;
-        t.row = t.col = 0;  // after SGR 0 the terminal's default colours stand: attr stays unknown
-        for (int r = 0; r < image.rows; ++r) {
-            move_to(t, r, 0, out);
-            for (int c = 0; c < image.cols; ++c) {
+        // After SGR 0 the terminal's default colours stand: attr stays unknown.
+        if (view.top <= 0 && view.left <= 0) t.row = -view.top, t.col = -view.left;
+        for (int r = r0; r < r1; ++r) {
+            move_to(t, r, c0, out);
+            for (int c = c0; c < c1; ++c) {
                 size_t i = (static_cast<size_t>(r) * image.cols + c) * 2;
                 put_cell(t, image.cells[i], image.cells[i + 1], out);
-                t.shown[i] = image.cells[i];
-                t.shown[i + 1] = image.cells[i + 1];
             }
         }
         t.valid = true;
     } else {
         size_t rowbytes = static_cast<size_t>(image.cols) * 2;
-        for (int r = 0; r < image.rows; ++r) {
+        for (int r = r0; r < r1; ++r) {
             // Most rows are unchanged on most shows.
-            size_t start = static_cast<size_t>(r) * rowbytes;
-            if (std::memcmp(t.shown.data() + start, image.cells + start, rowbytes) == 0) continue;
-            for (int c = 0; c < image.cols; ++c) {
+            size_t start = static_cast<size_t>(r) * rowbytes + static_cast<size_t>(c0) * 2;
+            if (std::memcmp(t.shown.data() + start, image.cells + start, static_cast<size_t>(c1 - c0) * 2) == 0)
+                continue;
+            for (int c = c0; c < c1; ++c) {
                 size_t i = (static_cast<size_t>(r) * image.cols + c) * 2;
                 uint8_t ch = image.cells[i], at = image.cells[i + 1];
                 if (t.shown[i] == ch && t.shown[i + 1] == at) continue;
@@ -172,6 +275,8 @@ void term_output_encode(TermOutput& t, const ScreenImage& image, std::string& ou
         }
     }
     int8_t look = term_cursor_look(image);
+    if (look != TERM_CURSOR_HIDDEN && (image.currow < r0 || image.currow >= r1 || image.curcol < c0 || image.curcol >= c1))
+        look = TERM_CURSOR_HIDDEN;  // cropped away
     if (look == TERM_CURSOR_HIDDEN) {
         if (t.cursor != TERM_CURSOR_HIDDEN) out += SEQ_CURSOR_HIDE;
     } else {

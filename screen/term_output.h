@@ -5,9 +5,16 @@
 // remembers the last colour sent and where the terminal's cursor stands so
 // it repeats neither, and places the hardware cursor last. It assumes the
 // terminal is in the state enter() set up: alternate screen, autowrap off.
-// Colours: one SGR per change (ESC[0;fg;bgm), PC colour order turned into
-// ANSI order; bit 7 is a bright background (100-107) or, while blinking is
-// on, ESC[5m. Bright foregrounds use 90-97, never bold.
+// Colours: one SGR per change (ESC[0;fg;bgm). With 16 colours the PC's
+// order is turned into ANSI order, bright ones are 90-97 / 100-107, never
+// bold. With 256 colours each PC colour is the cube or grey-ramp index
+// nearest to its own value (38;5;n / 48;5;n): those indexes are fixed by the
+// terminal, so a user's 16-colour theme cannot make the PC's pairs
+// unreadable. Bit 7 is a bright background or, while blinking is on, ESC[5m.
+//
+// The screen may be larger or smaller than the terminal: a view says where
+// the screen's corner stands on the terminal; cells outside the terminal
+// are not sent, and the rest of the terminal keeps its default colours.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,6 +25,12 @@ namespace velm {
 
 enum : int8_t { TERM_CURSOR_UNKNOWN = -1, TERM_CURSOR_HIDDEN = 0, TERM_CURSOR_UNDERLINE = 1, TERM_CURSOR_BLOCK = 2 };
 
+// Where the screen stands on the terminal.
+struct TermView {
+    int16_t top = 0, left = 0;    // terminal cell of the screen's corner; negative when cropped
+    int16_t rows = 0, cols = 0;   // the terminal's size
+};
+
 struct TermOutput {
     std::vector<uint8_t> shown;  // (character, attribute) pairs the terminal shows
     int16_t rows = 0, cols = 0;  // size of shown
@@ -27,16 +40,34 @@ struct TermOutput {
     int row = -1, col = -1;      // terminal cursor position, -1 unknown
     int8_t cursor = TERM_CURSOR_UNKNOWN;  // cursor look last sent
     bool shapes = true;          // the terminal takes DECSCUSR (the Linux console may print it)
+    bool colours256 = false;     // send the PC's colours as 256-colour indexes
+    TermView view;               // the view shown was drawn in
 };
+
+// The 256-colour index (16-255) that shows a PC colour (0-15).
+uint8_t term_colour256(int pc);
+
+// Whether a terminal is known to show 256 colours, from its TERM and
+// COLORTERM (either may be null).
+bool term_has_256_colours(const char* term, const char* colorterm);
+
+// The view of image on a terminal of rows x cols: centred where the
+// terminal is larger, and where it is smaller the image's needed rectangle
+// centred and the rest cropped. False when the terminal is smaller than the
+// needed rectangle; needrows and needcols then say what it takes.
+bool term_view_of(const ScreenImage& image, int rows, int cols, TermView* view, int* needrows, int* needcols);
 
 // Forgets what the terminal shows: the next encode repaints in full.
 void term_output_invalidate(TermOutput& t);
 
-// Appends the bytes that show image; updates t to match.
+// Appends the bytes that show image through view; updates t to match. A
+// change of view repaints everything. Without a view the terminal is the
+// image's size.
+void term_output_encode(TermOutput& t, const ScreenImage& image, const TermView& view, std::string& out);
 void term_output_encode(TermOutput& t, const ScreenImage& image, std::string& out);
 
 // The SGR that selects a PC attribute, e.g. ESC[0;97;44m.
-std::string term_sgr(uint8_t attr, bool blink);
+std::string term_sgr(uint8_t attr, bool blink, bool colours256 = false);
 
 // The cursor look for a hardware cursor state (hidden, underline or block).
 int8_t term_cursor_look(const ScreenImage& image);

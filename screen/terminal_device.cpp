@@ -44,7 +44,6 @@ constexpr Mode MODES[] = {
 constexpr Mode MOUSE_MODE = {"\x1b[?1003h\x1b[?1006h",                          // any motion, SGR reports
                              "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l"};  // every mouse mode off
 
-constexpr int MIN_ROWS = 25, MIN_COLS = 80;
 constexpr size_t BACKLOG_MAX = 4096;  // items decoded and not yet taken
 
 int64_t monotonic_ms() {
@@ -63,16 +62,18 @@ struct TerminalDevice : Device {
     bool mouseon = false;
     bool isgone = false;
     bool linuxconsole = false;
-    int termrows = MIN_ROWS, termcols = MIN_COLS;
+    int termrows = 25, termcols = 80;
     bool noticeshown = false;
+    std::string program;  // named in the too-small notice
     bool inputready = true;  // the terminal may hold unread input
     std::string frame;
 
-    TerminalDevice(int in, int out) : infd(in), outfd(out) {
+    TerminalDevice(int in, int out, const char* name) : infd(in), outfd(out), program(name) {
         const char* term = std::getenv("TERM");
         linuxconsole = term && std::strncmp(term, "linux", 5) == 0;
         dec.linuxkeys = linuxconsole;
         enc.shapes = !linuxconsole;
+        enc.colours256 = term_has_256_colours(term, std::getenv("COLORTERM"));
     }
     ~TerminalDevice() override { leave(); }
 
@@ -189,13 +190,13 @@ struct TerminalDevice : Device {
         if (r > 0 && (p[0].revents & POLLIN)) take_events(true);
     }
 
-    void show_notice() {
+    void show_notice(int needrows, int needcols) {
         frame += "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
-        char line[80];
-        const char* lines[3] = {"The terminal is too small.", "Qz needs 80 x 25;", nullptr};
-        std::snprintf(line, sizeof line, "this one is %d x %d.", termcols, termrows);
-        lines[2] = line;
-        for (int i = 0; i < 3; ++i) {
+        char need[160], size[64];
+        std::snprintf(need, sizeof need, "%s needs %d x %d;", program.c_str(), needcols, needrows);
+        std::snprintf(size, sizeof size, "this one is %d x %d.", termcols, termrows);
+        const char* lines[3] = {"The terminal is too small.", need, size};
+        for (int i = 0; i < 3 && i < termrows; ++i) {
             char pos[16];
             std::snprintf(pos, sizeof pos, "\x1b[%d;1H", i + 1);
             frame += pos;
@@ -209,11 +210,17 @@ struct TerminalDevice : Device {
         if (!live()) return;
         take_events(false);
         frame.clear();
-        if (termrows < std::max<int>(MIN_ROWS, image.rows) || termcols < std::max<int>(MIN_COLS, image.cols)) {
-            if (!noticeshown) show_notice();
+        TermView view;
+        int needrows, needcols;
+        if (!term_view_of(image, termrows, termcols, &view, &needrows, &needcols)) {
+            if (!noticeshown) show_notice(needrows, needcols);
         } else {
             noticeshown = false;
-            term_output_encode(enc, image, frame);
+            dec.top = view.top;
+            dec.left = view.left;
+            dec.rows = image.rows;
+            dec.cols = image.cols;
+            term_output_encode(enc, image, view, frame);
         }
         if (!frame.empty() && !term_write(frame.data(), frame.size())) hang_up();
     }
@@ -273,7 +280,7 @@ struct TerminalDevice : Device {
 
 }  // namespace
 
-Device* open_terminal_device_on(int infd, int outfd, std::string* why) {
+Device* open_terminal_device_on(int infd, int outfd, std::string* why, const char* program) {
     if (!isatty(infd)) {
         if (why) *why = "standard input is not a terminal";
         return nullptr;
@@ -282,9 +289,11 @@ Device* open_terminal_device_on(int infd, int outfd, std::string* why) {
         if (why) *why = "standard output is not a terminal";
         return nullptr;
     }
-    return new TerminalDevice(infd, outfd);
+    return new TerminalDevice(infd, outfd, program ? program : "This program");
 }
 
-Device* open_terminal_device(std::string* why) { return open_terminal_device_on(STDIN_FILENO, STDOUT_FILENO, why); }
+Device* open_terminal_device(std::string* why, const char* program) {
+    return open_terminal_device_on(STDIN_FILENO, STDOUT_FILENO, why, program);
+}
 
 }  // namespace velm

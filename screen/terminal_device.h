@@ -12,10 +12,11 @@
 namespace velm {
 
 // A device on standard input and output; null (with a one-line reason in
-// why) when either is not a terminal. The caller owns the device.
-Device* open_terminal_device(std::string* why);
+// why) when either is not a terminal. The caller owns the device. program
+// is named when the terminal is too small.
+Device* open_terminal_device(std::string* why, const char* program = nullptr);
 
 // The same on a given pair of descriptors, both on one terminal.
-Device* open_terminal_device_on(int infd, int outfd, std::string* why);
+Device* open_terminal_device_on(int infd, int outfd, std::string* why, const char* program = nullptr);
 
 }  // namespace velm

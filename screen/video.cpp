@@ -105,6 +105,8 @@ void set_cursor_style(int16_t mode) {
     set_cursor_shape(start, height - 1);
 }
 
+void set_needed_rect(const Rect& rect) { pc.need = rect; }
+
 void video_reset() {
     video_buffer = nullptr;
     video_columns = 0;

@@ -1,6 +1,7 @@
 // The system's view of the video adapter and the video BIOS.
 #pragma once
 #include <cstdint>
+#include "../ui/rect.h"
 
 namespace velm {
 
@@ -31,6 +32,11 @@ void set_video_page(int16_t page);
 void set_blinking(int16_t bright);
 void park_cursor();
 void set_cursor_style(int16_t mode);
+
+// Names the part of the screen that must be seen: a terminal smaller than
+// the screen but at least this large shows it, centred, and crops the rest;
+// a smaller one asks for this size. Until then the whole screen is needed.
+void set_needed_rect(const Rect& rect);
 
 // Cells of the program's page that drawing may touch: video_rows x
 // video_columns, fewer where the page runs past the end of video memory,

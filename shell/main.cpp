@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     parse_options(argc, argv);
 
     std::string why;
-    Device* device = open_terminal_device(&why);
+    Device* device = open_terminal_device(&why, "qz");
     if (device == nullptr) {
         std::fprintf(stderr, "qz: %s\n", why.empty() ? "no terminal" : why.c_str());
         std::exit(1);

@@ -64,9 +64,20 @@ struct Cells {
     uint8_t attr;
 };
 
+// What a terminal smaller than the screen must still show: the game's
+// window with its shadow, from the start-up window on.
+void expect_needs_the_game_window(const GameScript& s) {
+    const Rect& n = s.m.dev.need;
+    EXPECT_EQ(n.top, 1);
+    EXPECT_EQ(n.left, 5);
+    EXPECT_EQ(n.bottom, 23);
+    EXPECT_EQ(n.right, 74);
+}
+
 TEST(GameRun, StartUpWindowThenTheGameScreen) {
     GameScript s;
     s.at(T0 - 55, [&] {
+        expect_needs_the_game_window(s);
         EXPECT_EQ(s.text(8, 38, 2), "Qz");
         EXPECT_EQ(s.text(10, 25, 28), "A 2-player Quarna clone game");
         EXPECT_EQ(s.text(12, 25, 28), "Written by the Qz developers");
@@ -91,6 +102,7 @@ TEST(GameRun, StartUpWindowThenTheGameScreen) {
             EXPECT_EQ(s.attrs(c.row, c.col, n), std::vector<uint8_t>(n, c.attr)) << c.text;
         }
         EXPECT_NE(bda_byte(BDA_SHIFT) & SHIFT_NUMLOCK, 0) << "the keypad gives digits during play";
+        expect_needs_the_game_window(s);
     });
     s.at(T0 + 55, [&] {
         for (int p = 0; p < 2; ++p) {

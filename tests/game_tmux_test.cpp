@@ -15,8 +15,9 @@
 
 namespace {
 
-// A pane captured with colours, as rows of cells that only know whether
-// their background is coloured (anything but black or the default).
+// A pane captured with colours, in the screen's cells, as rows that only
+// know whether their background is coloured (anything but black or the
+// default).
 struct Grid {
     std::vector<std::vector<bool>> coloured;
     bool at(int row, int col) const {
@@ -26,54 +27,17 @@ struct Grid {
     }
 };
 
-Grid parse_capture(const std::string& text) {
+// The screen's corner on the terminal: where the game is centred or cropped.
+struct Corner {
+    int top = 0, left = 0;
+};
+
+Grid screen_grid(TmuxSession& t, Corner at = {}) {
     Grid g;
-    std::vector<bool> row;
-    bool bg = false;
-    for (size_t i = 0; i < text.size();) {
-        unsigned char ch = static_cast<unsigned char>(text[i]);
-        if (ch == '\n') {
-            g.coloured.push_back(row);
-            row.clear();
-            ++i;
-            continue;
-        }
-        if (ch == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
-            size_t end = text.find_first_of("ABCDEFGHJKSTfmhlsu", i + 2);
-            if (end == std::string::npos) break;
-            if (text[end] == 'm') {
-                std::vector<int> ps;
-                std::stringstream ss(text.substr(i + 2, end - i - 2));
-                std::string item;
-                while (std::getline(ss, item, ';')) ps.push_back(item.empty() ? 0 : std::atoi(item.c_str()));
-                if (ps.empty()) ps.push_back(0);
-                for (size_t k = 0; k < ps.size(); ++k) {
-                    int p = ps[k];
-                    if (p == 0 || p == 49) bg = false;
-                    else if (p >= 41 && p <= 47) bg = true;
-                    else if (p == 40) bg = false;
-                    else if (p >= 100 && p <= 107) bg = true;
-                    else if ((p == 38 || p == 48) && k + 1 < ps.size()) {
-                        bool isbg = p == 48;
-                        if (ps[k + 1] == 5 && k + 2 < ps.size()) {
-                            if (isbg) bg = ps[k + 2] != 0 && ps[k + 2] != 16;
-                            k += 2;
-                        } else if (ps[k + 1] == 2 && k + 4 < ps.size()) {
-                            if (isbg) bg = ps[k + 2] + ps[k + 3] + ps[k + 4] > 0;
-                            k += 4;
-                        }
-                    }
-                }
-            }
-            i = end + 1;
-            continue;
-        }
-        // One cell per UTF-8 character.
-        size_t len = ch < 0x80 ? 1 : ch < 0xE0 ? 2 : ch < 0xF0 ? 3 : 4;
-        row.push_back(bg);
-        i += len;
+    for (const auto& row : screen_cells(t.cells(), at.top, at.left)) {
+        g.coloured.emplace_back();
+        for (const TmuxCell& c : row) g.coloured.back().push_back(c.bg != -1 && c.bg != 0 && c.bg != 16);
     }
-    if (!row.empty()) g.coloured.push_back(row);
     return g;
 }
 
@@ -103,10 +67,10 @@ int lower_half_cells(const Grid& g, int wellleft) {
     return n;
 }
 
-int wait_piece_left(TmuxSession& t, int wellleft, int want) {
+int wait_piece_left(TmuxSession& t, int wellleft, int want, Corner at = {}) {
     int got = -1;
     for (int i = 0; i < 100; ++i) {
-        got = piece_left(parse_capture(t.capture(true)), wellleft);
+        got = piece_left(screen_grid(t, at), wellleft);
         if (got == want) return got;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -140,7 +104,7 @@ TEST(GameInTmux, PlayedForReal) {
     EXPECT_EQ(wait_piece_left(t, 50, 58), 58) << "L moves the right piece";
     t.send("Right");
     EXPECT_EQ(wait_piece_left(t, 50, 60), 60) << "the arrow moves the right piece";
-    EXPECT_EQ(piece_left(parse_capture(t.capture(true)), 8), 10) << "and not the left one";
+    EXPECT_EQ(piece_left(screen_grid(t), 8), 10) << "and not the left one";
 
     // Input that is no key leaves the game alone: a CSI with parameters and
     // rxvt's Shift+Down final (which carries none), and a late colour answer
@@ -150,7 +114,7 @@ TEST(GameInTmux, PlayedForReal) {
     std::string shown = t.capture();
     EXPECT_EQ(shown.find("About Qz"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("restart?"), std::string::npos) << shown;
-    Grid g = parse_capture(t.capture(true));
+    Grid g = screen_grid(t);
     EXPECT_EQ(lower_half_cells(g, 50), 0) << "the right piece did not drop: " << t.capture(true);
     EXPECT_EQ(piece_left(g, 50), 60) << "nor move";
 
@@ -177,11 +141,144 @@ TEST(GameInTmux, MouseSteersTheRightPieceWithMouseMode) {
     EXPECT_EQ(wait_piece_left(t, 50, 54), 54) << "one column per move report";
     t.send_bytes("\x1b[<35;42;13M");
     EXPECT_EQ(wait_piece_left(t, 50, 52), 52);
-    EXPECT_EQ(piece_left(parse_capture(t.capture(true)), 8), 14) << "the left piece stays";
+    EXPECT_EQ(piece_left(screen_grid(t), 8), 14) << "the left piece stays";
     t.send("Escape");
     ASSERT_TRUE(t.wait_for("Are you sure you want to quit?", 3000)) << t.capture();
     t.send("y");
     EXPECT_EQ(t.wait_exit(5000), 0);
+}
+
+// SGR mouse reports at a terminal cell (0-based here, 1-based on the wire).
+std::string sgr_at(int code, int row, int col, char final) {
+    return "\x1b[<" + std::to_string(code) + ";" + std::to_string(col + 1) + ";" + std::to_string(row + 1) + final;
+}
+
+void click(TmuxSession& t, int row, int col) {
+    t.send_bytes(sgr_at(0, row, col, 'M'));
+    t.send_bytes(sgr_at(0, row, col, 'm'));
+}
+
+// The text of a screen row as ASCII ('?' for anything else).
+std::string text_at(const TmuxCells& cells, int row, int col, int n) {
+    std::string s;
+    for (int c = col; c < col + n; ++c) {
+        char32_t ch = cell_at(cells, row, c).ch;
+        s += ch < 0x80 ? static_cast<char>(ch) : '?';
+    }
+    return s;
+}
+
+bool same_cells(const TmuxCells& a, const TmuxCells& b) {
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c) {
+            TmuxCell x = cell_at(a, r, c), y = cell_at(b, r, c);
+            if (x.ch != y.ch || x.fg != y.fg || x.bg != y.bg) return false;
+        }
+    return true;
+}
+
+// The Quit box answered No by the mouse: its No button, labelled at screen
+// row 14, columns 45-46, is clicked on its top edge, row 13, so that a
+// report taken one row off misses it. The game goes on.
+void quit_box_answered_no(TmuxSession& t, Corner at) {
+    t.send("Escape");
+    ASSERT_TRUE(t.wait_for("Are you sure you want to quit?", 3000)) << t.capture();
+    EXPECT_EQ(text_at(screen_cells(t.cells(), at.top, at.left), 14, 45, 2), "No") << t.capture();
+    click(t, at.top + 13, at.left + 45);
+    for (int i = 0; i < 100 && t.capture().find("Are you sure") != std::string::npos; ++i) t.wait_exit(20);
+    EXPECT_EQ(t.capture().find("Are you sure"), std::string::npos) << "No closes the box\n" << t.capture();
+    EXPECT_EQ(t.wait_exit(200), -1) << "and the game goes on";
+}
+
+// A move of the mouse to screen row 12, columns 40 and 41: the right
+// player's piece, at columns 56-57, follows one column per report.
+void piece_follows_the_mouse(TmuxSession& t, Corner at) {
+    EXPECT_EQ(wait_piece_left(t, 50, 56, at), 56) << t.capture();
+    t.send_bytes(sgr_at(35, at.top + 12, at.left + 40, 'M'));
+    EXPECT_EQ(wait_piece_left(t, 50, 54, at), 54);
+    t.send_bytes(sgr_at(35, at.top + 12, at.left + 41, 'M'));
+    EXPECT_EQ(wait_piece_left(t, 50, 52, at), 52);
+}
+
+void quit(TmuxSession& t) {
+    t.send("Escape");
+    ASSERT_TRUE(t.wait_for("Are you sure you want to quit?", 3000)) << t.capture();
+    t.send("y");
+    EXPECT_EQ(t.wait_exit(5000), 0);
+}
+
+TEST(GameInTmux, CentredInALargerTerminal) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession t(std::string(QZ_BINARY_DIR) + "/qz -m");
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t.wait_for("ESC     quit", 5000)) << t.capture();
+    t.send("p");  // paused, nothing moves while the screen is compared
+    ASSERT_TRUE(t.wait_for("Game paused.", 3000)) << t.capture();
+    TmuxCells small = t.cells();
+
+    t.tmux("resize-window -t 0 -x 120 -y 40");
+    const Corner at{7, 20};
+    TmuxCells big;
+    for (int i = 0; i < 150; ++i) {
+        big = t.cells();
+        if (same_cells(screen_cells(big, at.top, at.left), small)) break;
+        t.wait_exit(20);
+    }
+    EXPECT_TRUE(same_cells(screen_cells(big, at.top, at.left), small)) << "cell for cell\n" << t.capture();
+    int stray = 0;
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 120; ++c) {
+            if (r >= at.top && r < at.top + 25 && c >= at.left && c < at.left + 80) continue;
+            TmuxCell x = cell_at(big, r, c);
+            if (x.ch != U' ' || x.fg != -1 || x.bg != -1) ++stray;
+        }
+    EXPECT_EQ(stray, 0) << "around the screen: blanks in the default colours";
+
+    t.send("Enter");
+    piece_follows_the_mouse(t, at);
+    quit_box_answered_no(t, at);
+    quit(t);
+}
+
+// 80 x 24, the usual size of a new terminal, and 80 x 23, what tmux's
+// status line leaves of it: the game's window and shadow, rows 1-23, fit.
+void play_cropped(int rows) {
+    TmuxSession t(std::string(QZ_BINARY_DIR) + "/qz -m", rows, 80);
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t.wait_for("ESC     quit", 5000)) << t.capture();
+    const Corner at{-1, 0};  // screen row 1 on the terminal's first
+    // The game's window whole: its frame, its texts, its shadow.
+    TmuxCells cells = screen_cells(t.cells(), at.top, at.left);
+    EXPECT_EQ(cell_at(cells, 1, 5).ch, U'█');
+    EXPECT_EQ(cell_at(cells, 1, 72).ch, U'▄');
+    EXPECT_EQ(cell_at(cells, 22, 5).ch, U'▀');
+    EXPECT_EQ(cell_at(cells, 22, 72).ch, U'█');
+    EXPECT_EQ(text_at(cells, 15, 33, 12), "ESC     quit");
+    EXPECT_EQ(text_at(cells, 19, 33, 12), "B   about Qz");
+    for (int c : {7, 74})
+        EXPECT_EQ(cell_at(cells, 23, c).bg, 16) << "the shadow at column " << c;
+    EXPECT_NE(cell_at(cells, 23, 75).bg, 16) << "the background beside it";
+
+    piece_follows_the_mouse(t, at);
+    quit_box_answered_no(t, at);
+    if (rows == 23) {
+        t.tmux("resize-window -t 0 -x 60 -y 20");
+        EXPECT_TRUE(t.wait_for("qz needs 70 x 23;", 3000)) << t.capture();
+        EXPECT_NE(t.capture().find("this one is 60 x 20."), std::string::npos) << t.capture();
+        t.tmux("resize-window -t 0 -x 80 -y 23");
+        EXPECT_TRUE(t.wait_for("ESC     quit", 3000)) << t.capture();
+    }
+    quit(t);
+}
+
+TEST(GameInTmux, PlaysAt80x24) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    play_cropped(24);
+}
+
+TEST(GameInTmux, PlaysAt80x23AndAsksForThatSizeBelowIt) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    play_cropped(23);
 }
 
 }  // namespace

@@ -114,11 +114,15 @@ TEST(GalleryTmux, KeysAndMouseFillTheDialog) {
     EXPECT_NE(fruit, "Avocado") << "the held mouse moved the current item on";
 }
 
-TEST(GalleryTmux, EscapeCancels) {
+TEST(GalleryTmux, AsksFor80x24ThenEscapeCancels) {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    TmuxSession t(command);
+    // The dialog and the key help under it need rows 1-24.
+    TmuxSession t(command, 23, 80);
     ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t.wait_for("gallery needs 80 x 24;")) << t.capture();
+    t.tmux("resize-window -t 0 -x 80 -y 24");
     ASSERT_TRUE(t.wait_for("Qz library gallery")) << t.capture();
+    EXPECT_NE(t.capture().find(" Tab next  Alt+letter jump"), std::string::npos) << t.capture();
     t.send_literal("Bob");
     t.send("Escape");
     ASSERT_TRUE(t.wait_for("status=0")) << t.capture();

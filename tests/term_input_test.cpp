@@ -582,4 +582,29 @@ TEST(TermInput, X10MouseReports) {
     EXPECT_EQ(decode(in, "\x1b[32;11;6M"), "mouse(01,0,80,40) mouse(02,1,80,40)") << "urxvt 1015 form";
 }
 
+TEST(TermInput, MouseReportsRelativeToTheScreensCorner) {
+    // Centred in 120 x 40 (corner at row 7, column 20), then cropped in
+    // 80 x 23 (screen row 1 on the terminal's first).
+    const std::vector<MouseCase> centred = {
+        {"\x1b[<35;21;8M", "mouse(01,0,0,0)", "the screen's corner"},
+        {"\x1b[<35;100;32M", "mouse(01,0,632,192)", "its last cell"},
+        {"\x1b[<35;22;9M", "mouse(01,0,8,8)", ""},
+        {"\x1b[<35;1;1M", "mouse(01,0,0,0)", "above and left of it: the corner"},
+        {"\x1b[<35;120;40M", "mouse(01,0,632,192)", "below and right: the last cell"},
+        {"\x1b[<35;60;1M", "mouse(01,0,312,0)", "above: the top row"},
+        {"\x1b[<35;1;20M", "mouse(01,0,0,96)", "left: the first column"},
+    };
+    TermInput in;
+    in.top = 7;
+    in.left = 20;
+    for (const MouseCase& c : centred) EXPECT_EQ(decode(in, c.bytes), c.want) << show(c.bytes) << " (" << c.note << ")";
+    const std::vector<MouseCase> cropped = {
+        {"\x1b[<35;1;1M", "mouse(01,0,0,8)", "the terminal's corner is screen row 1"},
+        {"\x1b[<35;80;23M", "mouse(01,0,632,184)", "its last cell is screen row 23"},
+    };
+    in.top = -1;
+    in.left = 0;
+    for (const MouseCase& c : cropped) EXPECT_EQ(decode(in, c.bytes), c.want) << show(c.bytes) << " (" << c.note << ")";
+}
+
 }  // namespace

@@ -108,6 +108,139 @@ TEST(TermOutput, SgrPerAttribute) {
         }
 }
 
+// The nearest cube or grey-ramp index to each PC colour, worked out by hand:
+// cube levels 0 95 135 175 215 255, greys 8 + 10 n from 232 on.
+constexpr int WANT256[16] = {
+    16,   // black 000000: cube 0,0,0
+    19,   // blue 0000AA: 0,0,175
+    34,   // green
+    37,   // cyan
+    124,  // red
+    127,  // magenta
+    130,  // brown AA5500: 175,95,0
+    248,  // light grey AAAAAA: grey 168, nearer than the cube's 175
+    240,  // dark grey 555555: grey 88, nearer than the cube's 95
+    63,   // light blue 5555FF: 95,95,255
+    83,   // light green
+    87,   // light cyan
+    203,  // light red
+    207,  // light magenta
+    227,  // yellow FFFF55: 255,255,95
+    231,  // white
+};
+
+TEST(TermOutput, PcColoursAsTheNearestFixedIndexes) {
+    for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(term_colour256(pc), WANT256[pc]) << "PC colour " << pc;
+    struct Case {
+        uint8_t attr;
+        bool blink;
+        const char* want;
+    };
+    const Case cases[] = {
+        {0x00, false, "\x1b[0;38;5;16;48;5;16m"},
+        {0x7F, false, "\x1b[0;38;5;231;48;5;248m"},  // bright white on light grey: readable
+        {0x7E, false, "\x1b[0;38;5;227;48;5;248m"},
+        {0x9F, false, "\x1b[0;38;5;231;48;5;63m"},   // bit 7: light blue background
+        {0x9F, true, "\x1b[0;38;5;231;48;5;19;5m"},  // bit 7: blink
+        {0xFF, false, "\x1b[0;38;5;231;48;5;231m"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(term_sgr(c.attr, c.blink, true), c.want) << std::hex << int(c.attr) << " blink " << c.blink;
+}
+
+TEST(TermOutput, WhichTerminalsGet256Colours) {
+    struct Case {
+        const char* term;
+        const char* colorterm;
+        bool want;
+    };
+    const Case cases[] = {
+        {"xterm", nullptr, true},  // Debian's xterm
+        {"xterm-256color", nullptr, true},  // VTE, konsole, kitty and most emulators
+        {"xterm-kitty", nullptr, true},
+        {"tmux-256color", nullptr, true},
+        {"tmux", nullptr, true},
+        {"screen", nullptr, true},
+        {"screen.xterm-256color", nullptr, true},
+        {"rxvt-unicode-256color", nullptr, true},
+        {"konsole", nullptr, true},
+        {"alacritty", nullptr, true},
+        {"foot", nullptr, true},
+        {"st-256color", nullptr, true},
+        {"putty", nullptr, true},
+        {"xterm-direct", nullptr, true},
+        {"vt100", "truecolor", true},  // the emulator says it has more
+        {"ansi", "24bit", true},
+        {"linux", nullptr, false},  // the console: 16 colours at most
+        {"linux", "truecolor", false},
+        {"linux-16color", nullptr, false},
+        {"rxvt-unicode", nullptr, false},  // 88 colours
+        {"xterm-16color", nullptr, false},
+        {"xterm-88color", "truecolor", false},
+        {"xterm-color", nullptr, false},
+        {"xterm-mono", nullptr, false},
+        {"vt100", nullptr, false},
+        {"vt220", "rxvt-xpm", false},
+        {"ansi", nullptr, false},
+        {"dumb", nullptr, false},
+        {"", "truecolor", false},
+        {nullptr, nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(term_has_256_colours(c.term, c.colorterm), c.want)
+            << (c.term ? c.term : "(no TERM)") << " / " << (c.colorterm ? c.colorterm : "(no COLORTERM)");
+}
+
+TEST(TermOutput, ViewCentresOrCropsToTheNeededRectangle) {
+    struct Case {
+        Rect need;
+        int rows, cols;  // the terminal's size
+        bool fits;
+        int top, left;     // the screen's corner on the terminal
+        int needrows, needcols;
+    };
+    const Rect WHOLE{0, 0, 0x7FFF, 0x7FFF}, GAME{1, 5, 23, 74};
+    const Case cases[] = {
+        {WHOLE, 25, 80, true, 0, 0, 25, 80},
+        {WHOLE, 40, 120, true, 7, 20, 25, 80},
+        {WHOLE, 26, 81, true, 0, 0, 25, 80},  // an odd cell over goes below and right
+        {WHOLE, 27, 82, true, 1, 1, 25, 80},
+        {WHOLE, 24, 80, false, 0, 0, 25, 80},
+        {WHOLE, 25, 79, false, 0, 0, 25, 80},
+        {GAME, 25, 80, true, 0, 0, 23, 70},
+        {GAME, 24, 80, true, -1, 0, 23, 70},  // screen rows 1-24
+        {GAME, 23, 80, true, -1, 0, 23, 70},  // rows 1-23 exactly
+        {GAME, 22, 80, false, 0, 0, 23, 70},
+        {GAME, 23, 70, true, -1, -5, 23, 70},  // columns 5-74 exactly
+        {GAME, 23, 69, false, 0, 0, 23, 70},
+        {GAME, 24, 76, true, -1, -2, 23, 70},  // the needed columns centred: 2-77
+        {{0, 0, 0, 0}, 1, 1, true, 0, 0, 1, 1},
+        {{24, 79, 24, 79}, 1, 1, true, -24, -79, 1, 1},  // the corner cell alone
+        {{24, 79, 24, 79}, 3, 3, true, -22, -77, 1, 1},  // centring stops at the screen's edge
+        {{20, 0, 40, 79}, 10, 80, true, -15, 0, 5, 80},  // clipped to the screen: rows 20-24
+    };
+    for (const Case& c : cases) {
+        ScreenImage im{};
+        im.rows = ROWS;
+        im.cols = COLS;
+        im.need = c.need;
+        TermView v;
+        int needrows = 0, needcols = 0;
+        bool fits = term_view_of(im, c.rows, c.cols, &v, &needrows, &needcols);
+        std::string what = "need " + std::to_string(c.need.top) + "," + std::to_string(c.need.left) + "-" +
+                           std::to_string(c.need.bottom) + "," + std::to_string(c.need.right) + " on " +
+                           std::to_string(c.cols) + " x " + std::to_string(c.rows);
+        EXPECT_EQ(fits, c.fits) << what;
+        EXPECT_EQ(needrows, c.needrows) << what;
+        EXPECT_EQ(needcols, c.needcols) << what;
+        if (!c.fits || !fits) continue;
+        EXPECT_EQ(v.top, c.top) << what;
+        EXPECT_EQ(v.left, c.left) << what;
+        EXPECT_EQ(v.rows, c.rows) << what;
+        EXPECT_EQ(v.cols, c.cols) << what;
+    }
+}
+
 TEST(TermOutput, NoControlByteReachesTheTerminal) {
     TermOutput t;
     std::string out;
@@ -154,16 +287,17 @@ TEST(TermOutput, OnlyChangesAreSent) {
 
 #if QZ_HAVE_VTERM
 
-// An 80 x 25 terminal emulator that remembers the cursor's look.
+// A terminal emulator (80 x 25 unless asked) that remembers the cursor's look.
 struct Vt {
     VTerm* vt;
     VTermScreen* screen;
     bool cursorvisible = true;
     int cursorshape = VTERM_PROP_CURSORSHAPE_BLOCK;
     VTermScreenCallbacks cb{};
+    int rows, cols;
 
-    Vt() {
-        vt = vterm_new(ROWS, COLS);
+    explicit Vt(int r = ROWS, int c = COLS) : rows(r), cols(c) {
+        vt = vterm_new(rows, cols);
         vterm_set_utf8(vt, 1);
         screen = vterm_obtain_screen(vt);
         cb.settermprop = [](VTermProp prop, VTermValue* val, void* user) {
@@ -191,18 +325,38 @@ int colour_index(const VTermColor& c) {
     return c.indexed.idx;
 }
 
-// The terminal shows the page: characters as Unicode, colours as the
-// 16-colour indexes, blink where bit 7 blinks.
-void expect_shows(Vt& vt, const Page& p) {
+// How the terminal is to show the page: where its corner is, and whether
+// colours are 256-colour indexes or the 16 ANSI ones.
+struct Look {
+    int top = 0, left = 0;
+    bool colours256 = false;
+};
+
+int want_colour(int pc, bool colours256) { return colours256 ? WANT256[pc] : ansi(pc & 7) + (pc & 8); }
+
+// The terminal shows the page: characters as Unicode, colours as chosen,
+// blink where bit 7 blinks; every cell of the terminal off the page blank
+// in the default colours.
+void expect_shows(Vt& vt, const Page& p, Look look = {}) {
     int bad = 0;
-    for (int r = 0; r < ROWS && bad < 5; ++r)
-        for (int c = 0; c < COLS && bad < 5; ++c) {
+    for (int tr = 0; tr < vt.rows && bad < 5; ++tr)
+        for (int tc = 0; tc < vt.cols && bad < 5; ++tc) {
             VTermScreenCell cell;
-            vterm_screen_get_cell(vt.screen, VTermPos{r, c}, &cell);
+            vterm_screen_get_cell(vt.screen, VTermPos{tr, tc}, &cell);
+            int r = tr - look.top, c = tc - look.left;
+            if (r < 0 || r >= ROWS || c < 0 || c >= COLS) {
+                bool blank = cell.chars[0] == 0 || cell.chars[0] == ' ';
+                if (!blank || !VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) {
+                    ++bad;
+                    ADD_FAILURE() << "terminal cell (" << tr << "," << tc << ") off the screen shows U+" << std::hex
+                                  << uint32_t(cell.chars[0]) << std::dec << " fg " << colour_index(cell.fg) << " bg "
+                                  << colour_index(cell.bg);
+                }
+                continue;
+            }
             uint8_t ch = p.ch(r, c), at = p.attr(r, c);
-            int fg = ansi(at & 7) + (at & 8);
-            int bgpc = p.blink ? (at >> 4) & 7 : at >> 4;
-            int bg = ansi(bgpc & 7) + (bgpc & 8);
+            int fg = want_colour(at & 15, look.colours256);
+            int bg = want_colour(p.blink ? (at >> 4) & 7 : at >> 4, look.colours256);
             bool blink = p.blink && (at & 0x80);
             bool ok = cell.chars[0] == cp437_glyph(ch) && colour_index(cell.fg) == fg &&
                       colour_index(cell.bg) == bg && bool(cell.attrs.blink) == blink && !cell.attrs.bold;
@@ -217,16 +371,55 @@ void expect_shows(Vt& vt, const Page& p) {
         }
 }
 
-TEST(TermOutputVterm, FullRepaintInBothBlinkModes) {
-    for (bool blink : {false, true}) {
-        Vt vt;
-        TermOutput t;
-        Page p = test_pattern(blink);
-        std::string out;
-        term_output_encode(t, p.image(), out);
-        vt.feed(out);
-        expect_shows(vt, p);
-    }
+// Terminals of other sizes and colours, and where each puts the screen.
+struct Setting {
+    int rows, cols;
+    Rect need;
+    bool colours256;
+    int top, left;
+    const char* note;
+};
+constexpr Rect WHOLE{0, 0, 0x7FFF, 0x7FFF}, GAME{1, 5, 23, 74};
+const Setting SETTINGS[] = {
+    {25, 80, WHOLE, false, 0, 0, "16 colours"},
+    {25, 80, WHOLE, true, 0, 0, "256 colours"},
+    {40, 120, WHOLE, true, 7, 20, "centred in a larger terminal"},
+    {23, 80, GAME, false, -1, 0, "cropped to rows 1-23"},
+    {23, 70, GAME, true, -1, -5, "cropped to columns 5-74, the last on the terminal's last column"},
+};
+
+// Encodes p for a setting, feeds it to vt and says where the corner went.
+Look show_in(Vt& vt, TermOutput& t, const Page& p, const Setting& s, std::string* sent = nullptr) {
+    ScreenImage im = p.image();
+    im.need = s.need;
+    TermView view;
+    int nr, nc;
+    EXPECT_TRUE(term_view_of(im, s.rows, s.cols, &view, &nr, &nc)) << s.note;
+    t.colours256 = s.colours256;
+    std::string out;
+    term_output_encode(t, im, view, out);
+    vt.feed(out);
+    if (sent) *sent = out;
+    return Look{view.top, view.left, s.colours256};
+}
+
+TEST(TermOutputVterm, FullRepaintInEverySetting) {
+    for (const Setting& s : SETTINGS)
+        for (bool blink : {false, true}) {
+            SCOPED_TRACE(std::string(s.note) + (blink ? ", blinking" : ""));
+            Vt vt(s.rows, s.cols);
+            TermOutput t;
+            Page p = test_pattern(blink);
+            std::string out;
+            Look look = show_in(vt, t, p, s, &out);
+            EXPECT_EQ(look.top, s.top);
+            EXPECT_EQ(look.left, s.left);
+            expect_shows(vt, p, look);
+            if (!s.colours256) {
+                EXPECT_EQ(out.find("38;5;"), std::string::npos) << "16 colours only";
+                EXPECT_EQ(out.find("48;5;"), std::string::npos) << "16 colours only";
+            }
+        }
 }
 
 TEST(TermOutputVterm, SwitchingBlinkRepaintsEveryAttribute) {
@@ -244,12 +437,6 @@ TEST(TermOutputVterm, SwitchingBlinkRepaintsEveryAttribute) {
 }
 
 TEST(TermOutputVterm, SmallChangesKeepTheScreenExact) {
-    Vt vt;
-    TermOutput t;
-    Page p = test_pattern(false);
-    std::string out;
-    term_output_encode(t, p.image(), out);
-    vt.feed(out);
     // Changes at the edges, runs and lone cells, colour-only and character-only.
     struct Change {
         int row, col;
@@ -260,14 +447,28 @@ TEST(TermOutputVterm, SmallChangesKeepTheScreenExact) {
         {{12, 40, 0x00, 0x07}, {12, 41, 0x07, 0x07}, {12, 42, 0x1B, 0x07}, {12, 43, 0x7F, 0x07}},
         {{5, 5, 'A', 0x4E}, {5, 6, 'A', 0x4F}, {5, 70, 'A', 0x4E}, {6, 0, 0xDB, 0xF9}},
         {{24, 79, 0xFF, 0x00}, {24, 78, 0xB0, 0x8F}, {0, 0, ' ', 0x07}, {23, 79, 0x10, 0x70}},
+        {{1, 74, 'R', 0x1E}, {1, 5, 'L', 0x1E}, {23, 74, 'r', 0x2F}, {23, 5, 'l', 0x2F}},
     };
-    for (const auto& step : steps) {
-        for (const Change& c : step) p.set(c.row, c.col, c.ch, c.attr);
-        out.clear();
-        term_output_encode(t, p.image(), out);
-        EXPECT_LT(out.size(), 120u) << "only the changed cells go out";
-        vt.feed(out);
-        expect_shows(vt, p);
+    for (const Setting& s : SETTINGS) {
+        SCOPED_TRACE(s.note);
+        Vt vt(s.rows, s.cols);
+        TermOutput t;
+        Page p = test_pattern(false);
+        show_in(vt, t, p, s);
+        for (const auto& step : steps) {
+            for (const Change& c : step) p.set(c.row, c.col, c.ch, c.attr);
+            std::string out;
+            Look look = show_in(vt, t, p, s, &out);
+            EXPECT_LT(out.size(), 160u) << "only the changed cells go out";
+            expect_shows(vt, p, look);
+        }
+        if (s.top < 0) {
+            // Cells cropped away are not sent at all.
+            p.set(0, 40, 'X', 0x4F);
+            std::string out;
+            show_in(vt, t, p, s, &out);
+            EXPECT_EQ(out, "");
+        }
     }
 }
 
@@ -312,6 +513,30 @@ TEST(TermOutputVterm, CursorFollowsTheHardwareCursor) {
     term_output_encode(t, p.image(), out);
     vt.feed(out);
     expect_shows(vt, p);
+}
+
+TEST(TermOutputVterm, CursorOnACroppedCellIsHidden) {
+    const Setting& s = SETTINGS[3];  // screen rows 1-23 on terminal rows 0-22
+    Vt vt(s.rows, s.cols);
+    TermOutput t;
+    Page p = test_pattern(false);
+    struct Case {
+        int16_t row, col;
+        bool visible;
+        int termrow;
+    };
+    const Case cases[] = {{1, 10, true, 0}, {0, 10, false, 0}, {23, 79, true, 22}, {24, 0, false, 0}};
+    for (const Case& c : cases) {
+        p.currow = c.row;
+        p.curcol = c.col;
+        show_in(vt, t, p, s);
+        EXPECT_EQ(vt.cursorvisible, c.visible) << c.row << "," << c.col;
+        if (c.visible) {
+            VTermPos pos = vt.cursor();
+            EXPECT_EQ(pos.row, c.termrow);
+            EXPECT_EQ(pos.col, c.col);
+        }
+    }
 }
 
 #else

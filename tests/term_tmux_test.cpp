@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <cctype>
+#include <utility>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "screen/cp437.h"
+#include "screen/term_output.h"
 #include "tests/support/tmux.h"
 
 using namespace velm;
@@ -19,60 +20,7 @@ namespace {
 
 const std::string SCREENCHECK = std::string(QZ_BINARY_DIR) + "/screencheck";
 
-struct Cell {
-    char32_t ch = ' ';
-    int fg = -1, bg = -1;  // 16-colour indexes, -1 for the default
-};
-
-// capture-pane -p -e output turned back into cells.
-std::vector<std::vector<Cell>> parse_capture(const std::string& s) {
-    std::vector<std::vector<Cell>> rows(1);
-    int fg = -1, bg = -1;
-    for (size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        if (c == '\n') {
-            rows.emplace_back();
-            ++i;
-        } else if (c == 0x1B && i + 1 < s.size() && s[i + 1] == '[') {
-            size_t j = i + 2;
-            std::vector<int> ps(1, 0);
-            while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == ';')) {
-                if (s[j] == ';') ps.push_back(0);
-                else ps.back() = ps.back() * 10 + (s[j] - '0');
-                ++j;
-            }
-            if (j < s.size() && s[j] == 'm') {
-                for (size_t k = 0; k < ps.size(); ++k) {
-                    int p = ps[k];
-                    if (p == 0) fg = bg = -1;
-                    else if (p >= 30 && p <= 37) fg = p - 30;
-                    else if (p >= 90 && p <= 97) fg = p - 90 + 8;
-                    else if (p == 39) fg = -1;
-                    else if (p >= 40 && p <= 47) bg = p - 40;
-                    else if (p >= 100 && p <= 107) bg = p - 100 + 8;
-                    else if (p == 49) bg = -1;
-                    else if ((p == 38 || p == 48) && k + 2 < ps.size() && ps[k + 1] == 5) {
-                        (p == 38 ? fg : bg) = ps[k + 2];
-                        k += 2;
-                    }
-                }
-            }
-            i = j + 1;
-        } else {
-            size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            char32_t cp = len == 1 ? c : c & (0x7F >> len);
-            for (size_t k = 1; k < len && i + k < s.size(); ++k) cp = cp << 6 | (s[i + k] & 0x3F);
-            rows.back().push_back(Cell{cp, fg, bg});
-            i += len;
-        }
-    }
-    return rows;
-}
-
-Cell cell_at(const std::vector<std::vector<Cell>>& rows, int r, int c) {
-    if (r < static_cast<int>(rows.size()) && c < static_cast<int>(rows[r].size())) return rows[r][c];
-    return Cell{};  // trimmed trailing blanks
-}
+using Cell = TmuxCell;
 
 std::string run(const std::string& cmd) {
     std::string out;
@@ -85,7 +33,6 @@ std::string run(const std::string& cmd) {
     return out;
 }
 
-int ansi(int pc) { return (((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2)) + (pc & 8); }
 
 std::string flags(TmuxSession& s) {
     std::string f = s.tmux("display -p -t 0 '#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag} #{keypad_flag}'");
@@ -102,9 +49,21 @@ void expect_terminal_restored(TmuxSession& s) {
     EXPECT_EQ(stty.find("-icanon"), std::string::npos) << stty;
 }
 
-void expect_picture(TmuxSession& s) {
-    auto rows = parse_capture(s.capture(true));
-    ASSERT_GE(rows.size(), 25u);
+int ansi(int pc) { return (((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2)) + (pc & 8); }
+
+// The picture with the screen's corner at terminal cell (top, left), in 256
+// colours (each PC colour as its nearest fixed index) or in 16.
+void expect_picture(TmuxSession& s, int top = 0, int left = 0, bool colours256 = true) {
+    auto all = s.cells();
+    ASSERT_GE(all.size(), static_cast<size_t>(25 + top));
+    TmuxCells rows = screen_cells(all, top, left);
+    // Around the screen: blanks in the terminal's default colours.
+    for (auto [r, c] : {std::pair{0, 0}, std::pair{top + 24, left + 80}, std::pair{top + 12, left - 1}}) {
+        if (r >= top && r < top + 25 && c >= left && c < left + 80) continue;
+        if (r < 0 || c < 0) continue;
+        Cell out = cell_at(all, r, c);
+        EXPECT_TRUE(out.ch == U' ' && out.fg == -1 && out.bg == -1) << "terminal cell " << r << "," << c;
+    }
     EXPECT_EQ(cell_at(rows, 0, 0).ch, U'╔');
     EXPECT_EQ(cell_at(rows, 0, 79).ch, U'╗');
     EXPECT_EQ(cell_at(rows, 24, 0).ch, U'╚');
@@ -113,17 +72,19 @@ void expect_picture(TmuxSession& s) {
     EXPECT_EQ(cell_at(rows, 24, 40).ch, U'═');
     EXPECT_EQ(cell_at(rows, 19, 38).ch, U'┌');
     EXPECT_EQ(cell_at(rows, 23, 78).ch, U'┘');
-    EXPECT_EQ(cell_at(rows, 0, 0).fg, 15) << "frame in white";
-    EXPECT_EQ(cell_at(rows, 0, 0).bg, 4) << "on blue";
+    EXPECT_EQ(cell_at(rows, 0, 0).fg, colours256 ? 231 : 15) << "frame in white";
+    EXPECT_EQ(cell_at(rows, 0, 0).bg, colours256 ? 19 : 4) << "on blue";
     const char* hex = "0123456789ABCDEF";
     int bad = 0;
     for (int bg = 0; bg < 16; ++bg)
         for (int fg = 0; fg < 16; ++fg) {
             Cell c = cell_at(rows, 2 + bg, 2 + 2 * fg);
-            if (c.ch != static_cast<char32_t>(hex[fg]) || c.fg != ansi(fg) || c.bg != ansi(bg)) {
+            int wantfg = colours256 ? term_colour256(fg) : ansi(fg);
+            int wantbg = colours256 ? term_colour256(bg) : ansi(bg);
+            if (c.ch != static_cast<char32_t>(hex[fg]) || c.fg != wantfg || c.bg != wantbg) {
                 if (++bad < 5)
                     ADD_FAILURE() << "attribute " << std::hex << (bg << 4 | fg) << std::dec << ": fg " << c.fg << " bg "
-                                  << c.bg << ", want " << ansi(fg) << " " << ansi(bg);
+                                  << c.bg << ", want " << wantfg << " " << wantbg;
             }
         }
     for (int code = 0; code < 256; ++code) {
@@ -177,17 +138,35 @@ TEST_F(TermTmux, PictureKeysMouseResizeThenSigterm) {
     EXPECT_TRUE(s.wait_for("too small", 3000)) << s.capture();
     s.tmux("resize-window -t 0 -x 90 -y 30");
     ASSERT_TRUE(s.wait_for("Press a key", 3000)) << s.capture();
-    expect_picture(s);
+    expect_picture(s, 2, 5);  // centred
+    // Reports relative to the screen's corner; outside it, the nearest edge cell.
+    struct Click {
+        int col, row;  // 1-based terminal cell
+        const char* want;
+    };
+    const Click clicks[] = {
+        {1, 1, "mouse 0002 0001 0000 0000"},
+        {90, 30, "mouse 0002 0001 0278 00C0"},
+        {16, 8, "mouse 0002 0001 0050 0028"},
+    };
+    for (const Click& c : clicks) {
+        std::string at = std::to_string(c.col) + ";" + std::to_string(c.row);
+        s.send_bytes("\x1b[<0;" + at + "M");
+        EXPECT_TRUE(s.wait_for(c.want, 3000)) << at << "\n" << s.capture();
+        s.send_bytes("\x1b[<0;" + at + "m");
+        EXPECT_TRUE(s.wait_for("mouse 0004", 3000));
+    }
 
     ASSERT_EQ(kill(s.pid(), SIGTERM), 0);
     EXPECT_EQ(s.wait_exit(), 128 + SIGTERM);
     expect_terminal_restored(s);
 }
 
-TEST_F(TermTmux, EscEndsNormallyOnTheMainScreen) {
-    TmuxSession s(SCREENCHECK);
+TEST_F(TermTmux, LinuxConsoleColoursThenEscEndsNormallyOnTheMainScreen) {
+    TmuxSession s("TERM=linux " + SCREENCHECK);
     ASSERT_TRUE(s.ok());
     ASSERT_TRUE(s.wait_for("Press a key"));
+    expect_picture(s, 0, 0, false);
     s.send("Escape");
     EXPECT_EQ(s.wait_exit(), 0);
     EXPECT_TRUE(s.wait_for("key 011B", 2000)) << "printed after going back to page 0\n" << s.capture();

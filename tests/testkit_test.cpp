@@ -85,14 +85,14 @@ struct KitTest : ::testing::Test {
 };
 
 // The BIOS buffer holds 15 keys: a longer text given to the script at once
-// loses the rest, the kit delivers it whole (16 keys is the first length
-// that a one-off slip in the kit's count would cut).
+// waits for room, and the kit's typing delivers it whole too (16 keys is the
+// first length that a one-off slip in a count would cut).
 TEST_F(KitTest, TextsLongerThanTheKeyBufferArriveWhole) {
     open();
     const std::string sixteen = "abcdefghijklmnop";
     for (char c : sixteen) m.dev.key(key_char(c));
     run_until_quiet(m);
-    EXPECT_EQ(field(ID_FIRST), sixteen.substr(0, 15));
+    EXPECT_EQ(field(ID_FIRST), sixteen);
 
     press_keys(m, {KEY_TAB, KEY_SHIFTTAB});  // back in the field, all of it selected
     type_text(m, sixteen);

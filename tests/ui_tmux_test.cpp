@@ -5,7 +5,6 @@
 // mouse reporting off.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,19 +21,15 @@ std::vector<std::string> lines(const std::string& s) {
     return out;
 }
 
-// The SGR parameters set before the first visible character of a line.
-std::set<int> leading_sgr(const std::string& line) {
-    std::set<int> ps;
+// The escape sequences before the first visible character of a line.
+std::string leading_sgr(const std::string& line) {
     size_t i = 0;
     while (i + 1 < line.size() && line[i] == '\x1b' && line[i + 1] == '[') {
         size_t end = line.find('m', i);
         if (end == std::string::npos) break;
-        std::stringstream ss(line.substr(i + 2, end - i - 2));
-        std::string item;
-        while (std::getline(ss, item, ';')) ps.insert(item.empty() ? 0 : std::stoi(item));
         i = end + 1;
     }
-    return ps;
+    return line.substr(0, i);
 }
 
 std::string flags(TmuxSession& t) {
@@ -59,9 +54,10 @@ TEST(UiTmux, StartShowsTheBackgroundAndStopGivesTheTerminalBack) {
     EXPECT_EQ(plain[0].find("user text"), std::string::npos);
     std::vector<std::string> coloured = lines(t.capture(true));
     ASSERT_FALSE(coloured.empty());
-    std::set<int> sgr = leading_sgr(coloured[0]);
-    EXPECT_TRUE(sgr.count(37)) << coloured[0].substr(0, 30);
-    EXPECT_TRUE(sgr.count(46)) << coloured[0].substr(0, 30);
+    // tmux has 256 colours: light grey is index 248, cyan 37.
+    std::string sgr = leading_sgr(coloured[0]);
+    EXPECT_NE(sgr.find("38;5;248"), std::string::npos) << coloured[0].substr(0, 30);
+    EXPECT_NE(sgr.find("48;5;37"), std::string::npos) << coloured[0].substr(0, 30);
     EXPECT_EQ(flags(t), "1 0 1 1") << "alternate screen, cursor hidden, mouse reporting on (SGR)";
 
     t.send("x");

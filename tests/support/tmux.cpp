@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,62 @@ std::string quote(const std::string& s) {
 int counter = 0;
 
 }  // namespace
+
+TmuxCells parse_cells(const std::string& s) {
+    TmuxCells rows(1);
+    int fg = -1, bg = -1;
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c == '\n') {
+            rows.emplace_back();
+            ++i;
+        } else if (c == 0x1B && i + 1 < s.size() && s[i + 1] == '[') {
+            size_t j = i + 2;
+            std::vector<int> ps(1, 0);
+            while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == ';')) {
+                if (s[j] == ';') ps.push_back(0);
+                else ps.back() = ps.back() * 10 + (s[j] - '0');
+                ++j;
+            }
+            if (j < s.size() && s[j] == 'm') {
+                for (size_t k = 0; k < ps.size(); ++k) {
+                    int p = ps[k];
+                    if (p == 0) fg = bg = -1;
+                    else if (p >= 30 && p <= 37) fg = p - 30;
+                    else if (p >= 90 && p <= 97) fg = p - 90 + 8;
+                    else if (p == 39) fg = -1;
+                    else if (p >= 40 && p <= 47) bg = p - 40;
+                    else if (p >= 100 && p <= 107) bg = p - 100 + 8;
+                    else if (p == 49) bg = -1;
+                    else if ((p == 38 || p == 48) && k + 2 < ps.size() && ps[k + 1] == 5) {
+                        (p == 38 ? fg : bg) = ps[k + 2];
+                        k += 2;
+                    }
+                }
+            }
+            i = j + 1;
+        } else {
+            size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            char32_t cp = len == 1 ? c : c & (0x7F >> len);
+            for (size_t k = 1; k < len && i + k < s.size(); ++k) cp = cp << 6 | (s[i + k] & 0x3F);
+            rows.back().push_back(TmuxCell{cp, fg, bg});
+            i += len;
+        }
+    }
+    return rows;
+}
+
+TmuxCell cell_at(const TmuxCells& rows, int r, int c) {
+    if (r >= 0 && c >= 0 && r < static_cast<int>(rows.size()) && c < static_cast<int>(rows[r].size())) return rows[r][c];
+    return TmuxCell{};
+}
+
+TmuxCells screen_cells(const TmuxCells& rows, int top, int left) {
+    TmuxCells out(25, std::vector<TmuxCell>(80));
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c) out[r][c] = cell_at(rows, top + r, left + c);
+    return out;
+}
 
 bool tmux_available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
