@@ -168,35 +168,39 @@ TEST_F(FrameTest, DialogKeyboardInterface) {
 // that takes plain letters for hot keys (a message box's kind) and one that
 // takes Alt+letter. The focus starts on a check box without a hot key.
 TEST_F(FrameTest, HotKeysOfEveryLetter) {
+    auto check = [&](const char* label, uint16_t style, uint16_t key, bool hit) {
+        SCOPED_TRACE(testing::Message() << "label " << label << ", key " << std::hex << key
+                                        << (style ? ", plain keys" : ", Alt keys"));
+        const WindowTemplate t[] = {
+            {5, 10, 8, 40, "", -1, CLASS_WINDOW, 100, -1, static_cast<uint16_t>(FRAME_SINGLE | style), 0, 0, 0,
+             recording_window},
+            {2, 2, 1, 20, "Stay", -1, CLASS_CHECKBOX, 10, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+            {4, 2, 1, 20, label, -1, CLASS_CHECKBOX, 11, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+            {},
+        };
+        Window* top = create_from_template(t);
+        ASSERT_NE(top, nullptr);
+        pump();
+        ASSERT_EQ(get_focus(), by_id(top, 10));
+        commands.clear();
+        press(key);
+        EXPECT_EQ(get_focus(), by_id(top, hit ? 11 : 10));
+        EXPECT_EQ(commands, hit ? std::vector<int16_t>{11} : std::vector<int16_t>{});
+        close_window(top);
+    };
     enum Kind { SMALL, CAPITAL, ALT };
     for (int i = 0; i < 26; ++i)
         for (char first : {'a', 'A'})
-            for (uint16_t style : {uint16_t{0}, WS_PLAINKEYS}) {
-                const char label[] = {'&', static_cast<char>(first + i), 'o', 0};
-                const WindowTemplate t[] = {
-                    {5, 10, 8, 40, "", -1, CLASS_WINDOW, 100, -1, static_cast<uint16_t>(FRAME_SINGLE | style), 0, 0,
-                     0, recording_window},
-                    {2, 2, 1, 20, "Stay", -1, CLASS_CHECKBOX, 10, -1, 0, FLAG_CHILD, 0, 0, nullptr},
-                    {4, 2, 1, 20, label, -1, CLASS_CHECKBOX, 11, -1, 0, FLAG_CHILD, 0, 0, nullptr},
-                    {},
-                };
+            for (uint16_t style : {uint16_t{0}, WS_PLAINKEYS})
                 for (Kind kind : {SMALL, CAPITAL, ALT}) {
+                    const char label[] = {'&', static_cast<char>(first + i), 'o', 0};
                     uint16_t ch = kind == SMALL ? 'a' + i : kind == CAPITAL ? 'A' + i : 0;
-                    uint16_t key = static_cast<uint16_t>(letter_scans[i] << 8 | ch);
                     bool hit = (style == WS_PLAINKEYS) == (kind != ALT);
-                    SCOPED_TRACE(testing::Message() << "label " << label << ", key " << std::hex << key
-                                                    << (style ? ", plain keys" : ", Alt keys"));
-                    Window* top = create_from_template(t);
-                    ASSERT_NE(top, nullptr);
-                    pump();
-                    ASSERT_EQ(get_focus(), by_id(top, 10));
-                    commands.clear();
-                    press(key);
-                    EXPECT_EQ(get_focus(), by_id(top, hit ? 11 : 10));
-                    EXPECT_EQ(commands, hit ? std::vector<int16_t>{11} : std::vector<int16_t>{});
-                    close_window(top);
+                    check(label, style, static_cast<uint16_t>(letter_scans[i] << 8 | ch), hit);
                 }
-            }
+    // The characters either side of the capitals are plain hot keys as they are.
+    check("&@", WS_PLAINKEYS, 0x0340, true);
+    check("&[", WS_PLAINKEYS, 0x1A5B, true);
 }
 
 // Records what a button is told, then lets the button class act.
