@@ -50,16 +50,25 @@ TEST_F(FrameTest, ShadowOfATenByFortyWindow) {
     EXPECT_EQ(cell(18, 40), was(18, 40));
 }
 
+// Scan codes of the letter keys a to z of the US keyboard.
+constexpr uint8_t letter_scans[26] = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
+};
+
 TEST(AltLetter, ScanCodesOfTheLetterKeys) {
+    for (int i = 0; i < 26; ++i)
+        EXPECT_EQ(alt_letter(static_cast<uint16_t>(letter_scans[i] << 8)), 'a' + i) << "letter " << char('a' + i);
     struct Case {
         uint16_t key;
         char want;
     } cases[] = {
-        {0x1E00, 'a'}, {0x3000, 'b'}, {0x3200, 'm'}, {0x3100, 'n'}, {0x1500, 'y'}, {0x2C00, 'z'},
         {0x1E61, 0},   // plain a
         {0x1E01, 0},   // Ctrl+A has a character
         {0x3B00, 0},   // F1
         {0x4800, 0},   // Up
+        {0x0F00, 0},   // Shift-Tab, the scan code below the first letter's
+        {0x3300, 0},   // Alt+comma, the one above the last letter's
     };
     for (const Case& c : cases) EXPECT_EQ(alt_letter(c.key), c.want) << std::hex << c.key;
 }
@@ -153,6 +162,45 @@ TEST_F(FrameTest, DialogKeyboardInterface) {
         EXPECT_EQ(closed, s.close);
     }
     close_window(top);
+}
+
+// Every letter, in both cases on the key and in the label, against a dialog
+// that takes plain letters for hot keys (a message box's kind) and one that
+// takes Alt+letter. The focus starts on a check box without a hot key.
+TEST_F(FrameTest, HotKeysOfEveryLetter) {
+    auto check = [&](const char* label, uint16_t style, uint16_t key, bool hit) {
+        SCOPED_TRACE(testing::Message() << "label " << label << ", key " << std::hex << key
+                                        << (style ? ", plain keys" : ", Alt keys"));
+        const WindowTemplate t[] = {
+            {5, 10, 8, 40, "", -1, CLASS_WINDOW, 100, -1, static_cast<uint16_t>(FRAME_SINGLE | style), 0, 0, 0,
+             recording_window},
+            {2, 2, 1, 20, "Stay", -1, CLASS_CHECKBOX, 10, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+            {4, 2, 1, 20, label, -1, CLASS_CHECKBOX, 11, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+            {},
+        };
+        Window* top = create_from_template(t);
+        ASSERT_NE(top, nullptr);
+        pump();
+        ASSERT_EQ(get_focus(), by_id(top, 10));
+        commands.clear();
+        press(key);
+        EXPECT_EQ(get_focus(), by_id(top, hit ? 11 : 10));
+        EXPECT_EQ(commands, hit ? std::vector<int16_t>{11} : std::vector<int16_t>{});
+        close_window(top);
+    };
+    enum Kind { SMALL, CAPITAL, ALT };
+    for (int i = 0; i < 26; ++i)
+        for (char first : {'a', 'A'})
+            for (uint16_t style : {uint16_t{0}, WS_PLAINKEYS})
+                for (Kind kind : {SMALL, CAPITAL, ALT}) {
+                    const char label[] = {'&', static_cast<char>(first + i), 'o', 0};
+                    uint16_t ch = kind == SMALL ? 'a' + i : kind == CAPITAL ? 'A' + i : 0;
+                    bool hit = (style == WS_PLAINKEYS) == (kind != ALT);
+                    check(label, style, static_cast<uint16_t>(letter_scans[i] << 8 | ch), hit);
+                }
+    // The characters either side of the capitals are plain hot keys as they are.
+    check("&@", WS_PLAINKEYS, 0x0340, true);
+    check("&[", WS_PLAINKEYS, 0x1A5B, true);
 }
 
 // Records what a button is told, then lets the button class act.

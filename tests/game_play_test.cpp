@@ -212,6 +212,49 @@ TEST(GameRun, AFullRowIsShownMarkedForOneFallInterval) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// A new piece appears at the top and takes its first step on the next pass,
+// not a fall interval later; it comes turned back, in the start column and at
+// the level's speed even when the piece before it was dropped.
+TEST(GameRun, ANewPieceFallsAtOnce) {
+    GameScript s;
+    struct Seen {
+        int64_t appeared = -1, first = -1, second = -1;
+        PlayerState atfirst;
+    } seen[2];
+    s.every = [&] {
+        for (int p = 0; p < 2; ++p) {
+            const PlayerState& now = players[p];
+            Seen& w = seen[p];
+            if (w.appeared < 0 && now.countdown == 99) w.appeared = s.now();
+            if (w.appeared < 0) continue;
+            if (w.first < 0 && now.y >= 1) {
+                w.first = s.now();
+                w.atfirst = now;
+            }
+            if (w.second < 0 && now.y >= 2) w.second = s.now();
+        }
+    };
+    s.at(T0 + 55, [&] {
+        for (int p = 0; p < 2; ++p) place(players[p], 6, 1, 6, 5);
+        s.m.dev.keys({keys::X, keys::COMMA});
+    });
+    s.at(T0 + 4000, [&] {
+        for (int p = 0; p < 2; ++p) {
+            const Seen& w = seen[p];
+            ASSERT_GE(w.appeared, 0) << "player " << p << ": the dropped piece finished";
+            ASSERT_GE(w.first, 0) << "player " << p;
+            EXPECT_LE(w.first - w.appeared, 55) << "player " << p << ": the first step comes on the next tick";
+            EXPECT_EQ(w.second - w.first, 385) << "player " << p << ": the second a fall interval later";
+            EXPECT_EQ(w.atfirst.y, 1) << "player " << p;
+            EXPECT_EQ(w.atfirst.x, 3) << "player " << p;
+            EXPECT_EQ(w.atfirst.rotation, 0) << "player " << p;
+            EXPECT_EQ(w.atfirst.interval, 350) << "player " << p;
+        }
+    });
+    s.quit_at(T0 + 4000);
+    EXPECT_EQ(s.run(), 0);
+}
+
 TEST(GameRun, LevelStepKeys) {
     GameScript s;
     s.at(T0 + 55, [&] {

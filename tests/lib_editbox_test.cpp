@@ -67,7 +67,15 @@ struct KeyCase {
     int16_t selstart;
     bool beeped;
     int16_t lastresult;  // edit_key's result for the last key
+    int16_t scroll = 0;  // index of the first character shown
 };
+
+// The keys of typing a text.
+std::vector<uint16_t> typing(const char* text) {
+    std::vector<uint16_t> keys;
+    for (const char* p = text; *p; ++p) keys.push_back(key_of(*p));
+    return keys;
+}
 
 const KeyCase key_cases[] = {
     {"typing over the selection", "hello", 10, 0, 0, {key_of('x')}, "x", 1, -1, false, 1},
@@ -96,6 +104,34 @@ const KeyCase key_cases[] = {
     {"tab goes to the dialog", "abc", 10, 0, 0, {K_TAB}, "abc", 3, 0, false, 0},
     {"escape goes to the dialog", "abc", 10, 0, 0, {K_ESC}, "abc", 3, 0, false, 0},
     {"up goes to the dialog", "abc", 10, 0, 0, {K_UP}, "abc", 3, 0, false, 0},
+    // Each movement key at the end of the text it cannot pass, and at its start.
+    {"right at the end stays", "abc", 10, 0, 0, {K_END, K_RIGHT}, "abc", 3, -1, false, 1},
+    {"ctrl+right at the end stays", "abc def", 10, 0, 0, {K_END, K_CTRL_RIGHT}, "abc def", 7, -1, false, 1},
+    {"end at the end stays", "abc", 10, 0, 0, {K_END, K_END}, "abc", 3, -1, false, 1},
+    {"typing after right at the end appends", "abc", 10, 0, 0, {K_END, K_RIGHT, key_of('d')}, "abcd", 4, -1,
+     false, 1},
+    {"left at the start stays", "abc", 10, 0, 0, {K_HOME, K_LEFT}, "abc", 0, -1, false, 1},
+    {"ctrl+left at the start stays", "abc def", 10, 0, 0, {K_HOME, K_CTRL_LEFT}, "abc def", 0, -1, false, 1},
+    {"home at the start stays", "abc", 10, 0, 0, {K_HOME, K_HOME}, "abc", 0, -1, false, 1},
+    {"ctrl+right over the last word", "abc def", 10, 0, 0, {K_HOME, K_CTRL_RIGHT, K_CTRL_RIGHT}, "abc def", 7, -1,
+     false, 1},
+    {"ctrl+right over trailing spaces", "ab  ", 10, 0, 0, {K_HOME, K_CTRL_RIGHT}, "ab  ", 4, -1, false, 1},
+    {"ctrl+left over leading spaces", "  ab", 10, 0, 0, {K_END, K_CTRL_LEFT, K_CTRL_LEFT}, "  ab", 0, -1, false, 1},
+    {"ctrl+left over a lone word", "abc", 10, 0, 0, {K_END, K_CTRL_LEFT}, "abc", 0, -1, false, 1},
+    {"backspace at the end", "abc", 10, 0, 0, {K_END, K_BACKSPACE}, "ab", 2, -1, false, 1},
+    {"delete before the last", "abc", 10, 0, 0, {K_END, K_LEFT, K_DELETE}, "ab", 2, -1, false, 1},
+    {"the last free cell takes a key", "abcd", 5, 0, 0, {K_END, key_of('e')}, "abcde", 5, -1, false, 1},
+    {"the last free cell takes an insert", "abcd", 5, 0, SHIFT_INSERT, {K_HOME, key_of('x')}, "xabcd", 1, -1,
+     false, 1},
+    // The caret on the field's last cell, and one character further.
+    {"nine characters fit", "ABCDEFGHI", 20, 0, 0, {K_END}, "ABCDEFGHI", 9, -1, false, 1, 0},
+    {"the tenth scrolls by one", "ABCDEFGHIJ", 20, 0, 0, {K_END}, "ABCDEFGHIJ", 10, -1, false, 1, 1},
+    {"home scrolls back", "ABCDEFGHIJ", 20, 0, 0, {K_END, K_HOME}, "ABCDEFGHIJ", 0, -1, false, 1, 0},
+    // Every letter, and the characters just outside both alphabets.
+    {"upper case, every letter", "", 40, ES_UPPER, 0, typing("@abcdefghijklmnopqrstuvwxyz[`{"),
+     "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[`{", 30, -1, false, 1, 21},
+    {"lower case, every letter", "", 40, ES_LOWER, 0, typing("@ABCDEFGHIJKLMNOPQRSTUVWXYZ[`{"),
+     "@abcdefghijklmnopqrstuvwxyz[`{", 30, -1, false, 1, 21},
 };
 
 TEST_F(EditTest, Keys) {
@@ -109,6 +145,7 @@ TEST_F(EditTest, Keys) {
         EXPECT_EQ(state().length, static_cast<int16_t>(std::strlen(c.expected)));
         EXPECT_EQ(state().cursor, c.cursor);
         EXPECT_EQ(state().selstart, c.selstart);
+        EXPECT_EQ(state().scroll, c.scroll);
         EXPECT_EQ(m.dev.bells - bells, c.beeped ? 1 : 0);
         EXPECT_EQ(result, c.lastresult);
         close();
@@ -280,6 +317,13 @@ TEST(CharAccepted, Masks) {
         {'a', 0x01, 1}, {31, 0x01, 0},   {0x7F, 0x01, 1}, {0x80, 0x01, 0}, {0x9F, 0x01, 0}, {0xA0, 0x01, 1},
         {'z', 0x02, 1}, {'5', 0x02, 0},  {'5', 0x04, 1},  {'x', 0x04, 0},  {'x', 0x08, 0},  {'F', 0x10, 1},
         {'g', 0x10, 0}, {'7', 0x13, 0},  {'c', 0x13, 1},  {0, 0x00, 1},
+        // The edges of each range: the first and last member and the
+        // characters on either side.
+        {32, 0x01, 1},  {0xFF, 0x01, 1}, {0x7E, 0x01, 1},
+        {'@', 0x02, 0}, {'A', 0x02, 1},  {'Z', 0x02, 1},  {'[', 0x02, 0},  {'`', 0x02, 0},  {'a', 0x02, 1},
+        {'{', 0x02, 0}, {'/', 0x04, 0},  {'0', 0x04, 1},  {'9', 0x04, 1},  {':', 0x04, 0},  {'/', 0x10, 0},
+        {'0', 0x10, 1}, {'9', 0x10, 1},  {':', 0x10, 0},  {'@', 0x10, 0},  {'A', 0x10, 1},  {'G', 0x10, 0},
+        {'`', 0x10, 0}, {'a', 0x10, 1},  {'f', 0x10, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(char_accepted(c.ch, c.mask), c.expected) << "ch " << c.ch << " mask " << c.mask;

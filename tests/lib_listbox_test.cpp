@@ -104,30 +104,53 @@ TEST_F(ListTest, ShowsItemsAndBlanksTheRest) {
 
 struct NavCase {
     const char* name;
+    int count;  // items in the list, against ROWS rows
     std::vector<uint16_t> keys;
     int16_t current, top;
 };
 
+// The row text of item i, or a blank row past the last item.
+std::string row_of(int i, int count) {
+    std::string s = i < count ? "item " + std::to_string(i) : "";
+    return s.append(WIDTH - s.size(), ' ');
+}
+
 TEST_F(ListTest, Navigation) {
     const NavCase cases[] = {
-        {"page down", {K_PGDN}, 9, 0},
-        {"page down twice", {K_PGDN, K_PGDN}, 18, 9},
-        {"end", {K_END}, 29, 20},
-        {"end then home", {K_END, K_HOME}, 0, 0},
-        {"up on the first", {K_UP}, 0, 0},
-        {"down on the last", {K_END, K_DOWN}, 29, 20},
-        {"page up from the end", {K_END, K_PGUP}, 20, 20},
-        {"down past the last row", {K_PGDN, K_DOWN}, 10, 1},
-        {"keypad 2 with a digit acts as down", {0x5032}, 1, 0},
+        {"page down", 30, {K_PGDN}, 9, 0},
+        {"page down twice", 30, {K_PGDN, K_PGDN}, 18, 9},
+        {"page down within a page of the end", 30, {K_PGDN, K_PGDN, K_PGDN, K_PGDN}, 29, 20},
+        {"end", 30, {K_END}, 29, 20},
+        {"end then home", 30, {K_END, K_HOME}, 0, 0},
+        {"up on the first", 30, {K_UP}, 0, 0},
+        {"down on the last", 30, {K_END, K_DOWN}, 29, 20},
+        {"page down on the last", 30, {K_END, K_PGDN}, 29, 20},
+        {"page up from the end", 30, {K_END, K_PGUP}, 20, 20},
+        {"page up a whole page back to the first", 30, {K_PGDN, K_PGUP}, 0, 0},
+        {"page up within a page of the start", 30, {K_DOWN, K_DOWN, K_DOWN, K_PGUP}, 0, 0},
+        {"page up on the first", 30, {K_PGUP}, 0, 0},
+        {"down past the last row", 30, {K_PGDN, K_DOWN}, 10, 1},
+        {"keypad 2 with a digit acts as down", 30, {0x5032}, 1, 0},
+        {"one item more than the rows: end", 11, {K_END}, 10, 1},
+        {"as many items as rows: page down", 10, {K_PGDN}, 9, 0},
+        {"as many items as rows: page down twice", 10, {K_PGDN, K_PGDN}, 9, 0},
+        {"short list: page down", 5, {K_PGDN}, 4, 0},
+        {"short list: end", 5, {K_END}, 4, 0},
+        {"short list: down on the last", 5, {K_END, K_DOWN}, 4, 0},
+        {"short list: page up from the end", 5, {K_END, K_PGUP}, 0, 0},
+        {"short list: page down from the middle", 5, {K_DOWN, K_DOWN, K_PGDN}, 4, 0},
+        {"one item", 1, {K_PGDN, K_DOWN, K_END}, 0, 0},
+        {"no items", 0, {K_DOWN, K_PGDN, K_END, K_PGUP, K_UP, K_HOME}, 0, 0},
     };
     for (const NavCase& c : cases) {
         SCOPED_TRACE(c.name);
-        open(numbered(30));
+        open(numbered(c.count));
         for (uint16_t k : c.keys) EXPECT_EQ(listbox_key(list, get_screen_rect(list), k, 0), 1);
         EXPECT_EQ(state().current, c.current);
         EXPECT_EQ(state().top, c.top);
-        EXPECT_EQ(text(TOP, LEFT, WIDTH), ("item " + std::to_string(c.top)).append(WIDTH - 5 -
-                                               std::to_string(c.top).size(), ' '));
+        // The rows show the items from the top one on, and blanks past the last.
+        for (int r = 0; r < ROWS; ++r)
+            EXPECT_EQ(text(TOP + r, LEFT, WIDTH), row_of(c.top + r, c.count)) << "row " << r;
         close();
     }
 }
@@ -149,15 +172,34 @@ TEST_F(ListTest, SelectionMarkFollowsTheCurrentItem) {
 TEST_F(ListTest, FirstLetterSearchWraps) {
     open({"Apple", "banana", "Berry", "cherry"});
     Rect r = get_screen_rect(list);
-    const int16_t expected[] = {1, 2, 1};
-    for (int16_t e : expected) {
-        EXPECT_EQ(listbox_key(list, r, key_of('b'), 0), 1);
-        EXPECT_EQ(state().current, e);
+    const struct {
+        char key;
+        int16_t current;
+    } steps[] = {
+        {'b', 1}, {'b', 2}, {'b', 1}, {'C', 3}, {'z', 3},  // no match is still handled
+        {'c', 3},                                           // the current item is the only match
+        {'a', 0},                                           // from the last item round to the first
+    };
+    for (const auto& s : steps) {
+        EXPECT_EQ(listbox_key(list, r, key_of(s.key), 0), 1) << s.key;
+        EXPECT_EQ(state().current, s.current) << s.key;
     }
-    EXPECT_EQ(listbox_key(list, r, key_of('C'), 0), 1);
-    EXPECT_EQ(state().current, 3);
-    EXPECT_EQ(listbox_key(list, r, key_of('z'), 0), 1) << "no match is still handled";
-    EXPECT_EQ(state().current, 3);
+}
+
+// Items starting with every capital letter, found by the letter in either case.
+TEST_F(ListTest, FirstLetterSearchOfEveryLetter) {
+    std::vector<std::string> items;
+    for (char c = 'A'; c <= 'Z'; ++c) items.push_back(std::string(1, c) + " item");
+    open(items);
+    Rect r = get_screen_rect(list);
+    for (char base : {'a', 'A'}) {
+        listbox_key(list, r, K_END, 0);  // so that each letter moves the current item
+        for (int16_t i = 0; i < 26; ++i) {
+            char key = static_cast<char>(base + i);
+            EXPECT_EQ(listbox_key(list, r, key_of(key), 0), 1) << key;
+            EXPECT_EQ(state().current, i) << key;
+        }
+    }
 }
 
 TEST_F(ListTest, ControlKeysGoToTheDialogAlsoWhenEmpty) {

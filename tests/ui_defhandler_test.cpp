@@ -237,6 +237,11 @@ TEST_F(Dialog, FocusIsTheEarliestFocusedWindowUnlessCached) {
 }
 
 TEST(HotKeys, LetterAfterTheFirstSingleAmpersand) {
+    auto hot = [](const char* text) {
+        Window w{};
+        w.text = const_cast<char*>(text);
+        return hotkey_char(&w);
+    };
     struct Case {
         const char* text;
         int8_t want;
@@ -245,12 +250,16 @@ TEST(HotKeys, LetterAfterTheFirstSingleAmpersand) {
         {"&Yes", 'y'},     {"&no", 'n'},         {"E&xit", 'x'},   {"A&&B", 0},    {"a&&b &c", 'c'},
         {"ends&", 0},      {"&&&D", 'd'},        {"plain", 0},     {"", 0},        {"&1st", '1'},
         {"&&", 0},         {"&A and &B", 'a'},   {"&&&", 0},
+        // The characters either side of the capitals stay as they are.
+        {"&@", '@'},       {"&[", '['},          {"&`", '`'},      {"&{", '{'},
     };
-    for (const Case& c : cases) {
-        Window w{};
-        w.text = const_cast<char*>(c.text);
-        EXPECT_EQ(hotkey_char(&w), c.want) << '"' << c.text << '"';
-    }
+    for (const Case& c : cases) EXPECT_EQ(hot(c.text), c.want) << '"' << c.text << '"';
+    // Every letter in either case gives the small letter.
+    for (int i = 0; i < 26; ++i)
+        for (char first : {'a', 'A'}) {
+            const char label[] = {'&', static_cast<char>(first + i), 0};
+            EXPECT_EQ(hot(label), 'a' + i) << '"' << label << '"';
+        }
     Window none{};
     EXPECT_EQ(hotkey_char(&none), 0) << "null text";
     EXPECT_EQ(hotkey_char(nullptr), 0);
