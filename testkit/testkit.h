@@ -45,9 +45,9 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/memory_device.h"
-#include "ui/rect.h"
-#include "ui/window.h"
+#include "../screen/memory_device.h"
+#include "../ui/rect.h"
+#include "../ui/window.h"
 
 namespace velm {
 

@@ -35,6 +35,9 @@ struct Redirect {
 
 // The child's streams as the case says, then the program.
 [[noreturn]] void exec_todo(const Redirect& r, const std::string& outfile, const std::string& errfile) {
+    // With every stream redirected nothing would hold the terminal open
+    // until the program opens it, and the other side would read an end.
+    if (isatty(STDERR_FILENO)) (void)dup(STDERR_FILENO);
     if (r.input) dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
     if (r.output) dup2(open(outfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
     dup2(open(errfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
@@ -93,7 +96,7 @@ TEST(ControllingTerminal, ARedirectedProgramDrawsOnItsTerminal) {
         ASSERT_GE(pid, 0);
         if (pid == 0) exec_todo(r, f.out, f.err);
         std::string seen;
-        ASSERT_TRUE(read_until(master, seen, "emove")) << read_file(f.err) << seen.size();
+        ASSERT_TRUE(read_until(master, seen, "emove")) << read_file(f.err);
         say(master, "\r");  // nothing typed: Add rings the bell
         ASSERT_TRUE(read_until(master, seen, "\a"));
         say(master, "milk\r");
