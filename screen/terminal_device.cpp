@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -75,7 +76,12 @@ struct TerminalDevice : Device {
         enc.shapes = !linuxconsole;
         enc.colours256 = term_has_256_colours(term, std::getenv("COLORTERM"));
     }
-    ~TerminalDevice() override { leave(); }
+    int ownfd = -1;  // /dev/tty when opened here, closed with the device
+
+    ~TerminalDevice() override {
+        leave();
+        if (ownfd >= 0) close(ownfd);
+    }
 
     bool live() const { return entered && !isgone && term_restore_active(); }
 
@@ -293,6 +299,21 @@ Device* open_terminal_device_on(int infd, int outfd, std::string* why, const cha
 }
 
 Device* open_terminal_device(std::string* why, const char* program) {
+    return open_terminal_device_on(STDIN_FILENO, STDOUT_FILENO, why, program);
+}
+
+Device* open_controlling_terminal_device(std::string* why, const char* program) {
+    if (!program) program = "This program";
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return new TerminalDevice(STDIN_FILENO, STDOUT_FILENO, program);
+    // Input or output redirected (todo > items.txt): draw on the controlling
+    // terminal, as other terminal tools do, and leave both streams alone.
+    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0 && isatty(fd)) {
+        auto* device = new TerminalDevice(fd, fd, program);
+        device->ownfd = fd;
+        return device;
+    }
+    if (fd >= 0) close(fd);
     return open_terminal_device_on(STDIN_FILENO, STDOUT_FILENO, why, program);
 }
 

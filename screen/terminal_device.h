@@ -16,6 +16,11 @@ namespace velm {
 // is named when the terminal is too small.
 Device* open_terminal_device(std::string* why, const char* program = nullptr);
 
+// The same when both are terminals, else a device on the controlling
+// terminal (/dev/tty), so that a program's printed result can go to a file
+// or a pipe; null (with the reason) only when the process has no terminal.
+Device* open_controlling_terminal_device(std::string* why, const char* program = nullptr);
+
 // The same on a given pair of descriptors, both on one terminal.
 Device* open_terminal_device_on(int infd, int outfd, std::string* why, const char* program = nullptr);
 

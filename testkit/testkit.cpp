@@ -18,6 +18,10 @@ constexpr uint16_t BUTTON_LEFT = 0x01;
 
 int keys_in_buffer() { return (pc.keytail - pc.keyhead + PC_KEYBUF) % PC_KEYBUF; }
 
+// The program has handled all input so far: no key waits in the BIOS
+// buffer and every event is dispatched.
+bool caught_up() { return keys_in_buffer() == 0 && !event_pending(); }
+
 bool window_pressed() {
     for (const Window* w = ui.window_list; w; w = w->next)
         if (w->state & STATE_PRESSED) return true;
@@ -52,7 +56,7 @@ void run_step(TestDevice& d) {
     step();
 }
 
-void pace(TestMachine& m, bool mouse, const InputItem& in) { m.dev.paced.push_back({mouse, in}); }
+void pace(TestMachine& m, const InputItem& in) { m.dev.paced.push_back(in); }
 
 InputItem mouse_item(uint16_t cond, uint16_t buttons, int16_t row, int16_t col) {
     return {INPUT_MOUSE, 0, cond, buttons, static_cast<uint16_t>(col * 8), static_cast<uint16_t>(row * 8)};
@@ -118,24 +122,15 @@ uint16_t key_ctrl(char c) {
 
 size_t TestDevice::take_input(InputItem* out, size_t max, uint8_t shift) {
     size_t n = MemoryDevice::take_input(out, max, shift);
-    int keys = keys_in_buffer();
-    for (size_t i = 0; i < n; ++i)
-        if (out[i].kind == INPUT_KEY) ++keys;
-    // A key goes in while the BIOS buffer has room; a mouse report only once
-    // the keys before it have left the buffer, since its events are queued
-    // at once and would overtake them.
-    while (n < max && !paced.empty()) {
-        const Paced& p = paced.front();
-        if (p.mouse ? keys > 0 : keys >= PC_KEYBUF - 1) break;
-        if (!p.mouse) ++keys;
-        out[n++] = p.input;
+    if (n == 0 && max > 0 && !paced.empty() && caught_up()) {
+        out[n++] = paced.front();
         paced.pop_front();
     }
     return n;
 }
 
 void TestDevice::wait(int64_t until_ms) {
-    if (!paced.empty() && keys_in_buffer() == 0) return;  // deliverable now
+    if (!paced.empty() && caught_up()) return;  // deliverable now
     if (device_quiet(*this)) {
         if (!steps.empty()) {
             run_step(*this);
@@ -163,7 +158,7 @@ TestMachine::~TestMachine() {
     pc_attach(nullptr);
 }
 
-void press_key(TestMachine& m, uint16_t key) { pace(m, false, InputItem{INPUT_KEY, key, 0, 0, 0, 0}); }
+void press_key(TestMachine& m, uint16_t key) { pace(m, InputItem{INPUT_KEY, key, 0, 0, 0, 0}); }
 
 void press_keys(TestMachine& m, std::initializer_list<uint16_t> keys) {
     for (uint16_t k : keys) press_key(m, k);
@@ -175,8 +170,8 @@ void type_text(TestMachine& m, std::string_view text) {
 }
 
 void click_at(TestMachine& m, int16_t row, int16_t col) {
-    pace(m, true, mouse_item(COND_LDOWN, BUTTON_LEFT, row, col));
-    pace(m, true, mouse_item(COND_LUP, 0, row, col));
+    pace(m, mouse_item(COND_LDOWN, BUTTON_LEFT, row, col));
+    pace(m, mouse_item(COND_LUP, 0, row, col));
 }
 
 void click_at(TestMachine& m, Point cell) { click_at(m, cell.row, cell.col); }

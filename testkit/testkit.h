@@ -23,8 +23,10 @@
 // quiet, so a step sees the screen after the button acted.
 //
 // Input given to the kit (type_text, press_key, click_at) is delivered in
-// order and never faster than the program reads it: the BIOS buffer holds
-// 15 keys, and a text of any length arrives whole.
+// order, each key or mouse report once the program has handled the one
+// before (read it and dispatched every event it caused), as a person types:
+// a text of any length arrives whole (the BIOS buffer holds 15 keys), and
+// no key overtakes the click that an Enter before it posted.
 //
 // The shown page is what the program last put on the (emulated) screen:
 // characters as code page 437 bytes and their attribute bytes. A program
@@ -92,11 +94,7 @@ uint16_t key_ctrl(char c);
 // The memory device with the kit's input pacing and its quiet steps.
 struct TestDevice : MemoryDevice {
     using MemoryDevice::MemoryDevice;
-    struct Paced {
-        bool mouse;
-        InputItem input;
-    };
-    std::deque<Paced> paced;                   // kit input not yet delivered
+    std::deque<InputItem> paced;               // kit input not yet delivered
     std::deque<std::function<void()>> steps;   // to run at quiet moments
     int64_t patience_ms = 60 * 1000;
     int64_t lastprogress = 0;                  // clock when a step last ran

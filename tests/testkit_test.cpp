@@ -84,13 +84,11 @@ struct KitTest : ::testing::Test {
     std::string field(int16_t id) { return find_window_by_id(top, id)->text; }
 };
 
-// The BIOS buffer holds 15 keys: a longer text given to the script at once
-// waits for room, and the kit's typing delivers it whole too (16 keys is the
-// first length that a one-off slip in a count would cut).
+// The BIOS buffer holds 15 keys; the kit's texts arrive whole however long.
 TEST_F(KitTest, TextsLongerThanTheKeyBufferArriveWhole) {
     open();
     const std::string sixteen = "abcdefghijklmnop";
-    for (char c : sixteen) m.dev.key(key_char(c));
+    type_text(m, sixteen);
     run_until_quiet(m);
     EXPECT_EQ(field(ID_FIRST), sixteen);
 
@@ -99,6 +97,33 @@ TEST_F(KitTest, TextsLongerThanTheKeyBufferArriveWhole) {
     type_text(m, "QRSTUVWXYZ0123456789!");
     run_until_quiet(m);
     EXPECT_EQ(field(ID_FIRST), sixteen + "QRSTUVWXYZ0123456789!");
+}
+
+// An Enter that clicks a button posts the click; the keys typed after it
+// must not reach the dialog before the click did its work.
+TEST_F(KitTest, NoKeyOvertakesTheClickOfAnEnter) {
+    static std::string seen;
+    seen.clear();
+    static const WindowTemplate t[] = {
+        {4, 10, 12, 60, "", -1, CLASS_WINDOW, 100, -1, FRAME_SINGLE, 0, 0, 0,
+         [](Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) -> int16_t {
+             if (msg == MSG_COMMAND && wparam == 30) {
+                 Window* f = find_window_by_id(w->parent, ID_FIRST);
+                 seen += std::string(f->text) + "|";
+                 set_window_text(w->parent, ID_FIRST, "");
+                 return 1;
+             }
+             return window_handler(w, msg, wparam, lparam, other);
+         }},
+        {2, 5, 1, 40, "", 40, CLASS_EDITBOX, ID_FIRST, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+        {6, 5, 3, 10, "Take", -1, CLASS_BUTTON, 30, -1, 0, FLAG_CHILD | FLAG_DEFAULT, 0, 0, nullptr},
+        {},
+    };
+    top = create_from_template(t);
+    ASSERT_NE(top, nullptr);
+    type_text(m, "one\rtwo\rthree\r");
+    run_until_quiet(m);
+    EXPECT_EQ(seen, "one|two|three|");
 }
 
 // Keys, a click and keys again keep their order: the click's events are

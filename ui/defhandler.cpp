@@ -93,6 +93,16 @@ Window* get_focus() {
     return found;
 }
 
+Window* set_focus(Window* w) {
+    Window* old = get_focus();
+    if (!w || w == old) return old;
+    if (old) send_message(old, MSG_KILLFOCUS, 0, 0, w);
+    send_message(w, MSG_SETFOCUS, 0, 0, old);
+    if (old) send_message(old, MSG_PAINT, 0, 0, nullptr);
+    send_message(w, MSG_PAINT, 0, 0, nullptr);
+    return old;
+}
+
 void set_capture(Window* w) { capture = w; }
 
 Window* get_capture() { return capture; }

@@ -7,8 +7,9 @@ namespace velm {
 
 struct Device;
 
-// Opens the terminal, attaches the PC and starts the window system with the
-// given ui_start options. On failure it says why in one line on standard
+// Opens the terminal (standard input and output, or the controlling
+// terminal when either is redirected), attaches the PC and starts the window
+// system with the given ui_start options. On failure it says why in one line on standard
 // error ("program: reason"), leaves the terminal as it was and returns null.
 Device* ui_open_terminal(uint16_t options, const char* program);
 // Stops the window system (the user's screen comes back) and closes the terminal.

@@ -236,6 +236,11 @@ int32_t elapsed_ms(int32_t start);
 // Default handling, focus, capture, hot keys.
 int16_t default_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 Window* get_focus();
+// Moves the focus to w as the dialog does for Tab: MSG_KILLFOCUS to the old
+// focus window (other: w), MSG_SETFOCUS to w (other: the old one), then both
+// repainted. Nothing happens when w is null or has the focus already.
+// Returns the window that had the focus.
+Window* set_focus(Window* w);
 void set_capture(Window* w);
 Window* get_capture();
 Window* release_capture();

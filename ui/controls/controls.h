@@ -101,6 +101,16 @@ void listbox_free(Window* w);
 void listbox_select(Window* w, int16_t index, int16_t on);
 ListItem* listbox_set_item(Window* w, const ListItem* item, int16_t index);
 ListItem* listbox_get_item(Window* w, int16_t index);
+// Inserts a copy of item before index (0 to count; -1 appends) and
+// repaints; the current item stays the same item. Null when the index is
+// out of range or the array is full.
+ListItem* listbox_insert_item(Window* w, const ListItem* item, int16_t index);
+// Removes the item at index and repaints: the next item (or the new last)
+// becomes current when the current one goes, and a scrolled list never
+// shows blank rows below its last item. 0 when the index is out of range.
+int16_t listbox_remove_item(Window* w, int16_t index);
+// Removes every item (the texts stay the application's) and repaints.
+void listbox_clear(Window* w);
 // r is the list box's screen rectangle (borders included); now is the live
 // state: its top may change, and it is stored back into the window.
 void listbox_paint(Window* w, const Rect& r, const ListState& old, ListState& now, int16_t full);

@@ -221,6 +221,82 @@ void listbox_paint(Window* w, const Rect& r, const ListState& old, ListState& no
         set_window_data(w->parent, 0, max16(0, count - rows), now.top, count <= rows ? 1 : 0);
 }
 
+namespace {
+
+uint16_t first_mark(const Window* w) { return (w->style & LS_NOSELECT) ? 0 : ITEM_SELECTED; }
+
+int16_t item_rows(const Window* w) {
+    Rect a = item_area(w, get_screen_rect(w));
+    return static_cast<int16_t>(a.bottom - a.top + 1);
+}
+
+// The state of a list with no items, as listbox_init leaves it.
+void make_empty(Window* w, ListState& s) {
+    s.count = s.current = s.top = 0;
+    if (s.items && s.capacity > 0) s.items[0].flags = first_mark(w);
+}
+
+void repaint(Window* w, const ListState& snap, ListState& s) {
+    set_list_state(w, s);
+    listbox_paint(w, get_screen_rect(w), snap, s, 1);
+}
+
+}  // namespace
+
+ListItem* listbox_insert_item(Window* w, const ListItem* item, int16_t index) {
+    ListState s = get_list_state(w);
+    ListState snap = s;
+    if (!s.items || s.count >= s.capacity) return nullptr;
+    if (index == -1) index = s.count;
+    if (index < 0 || index > s.count) return nullptr;
+    bool empty = s.count == 0;
+    for (int16_t i = s.count; i > index; --i) s.items[i] = s.items[i - 1];
+    s.items[index] = *item;
+    ++s.count;
+    if (empty) {
+        s.current = s.top = 0;
+        s.items[0].flags |= first_mark(w);
+    } else {
+        // What was shown and current stays so.
+        if (index <= s.current) ++s.current;
+        if (index < s.top) ++s.top;
+    }
+    repaint(w, snap, s);
+    return &s.items[index];
+}
+
+int16_t listbox_remove_item(Window* w, int16_t index) {
+    ListState s = get_list_state(w);
+    ListState snap = s;
+    if (index < 0 || index >= item_count(s)) return 0;
+    bool marked = (s.items[index].flags & ITEM_SELECTED) != 0;
+    for (int16_t i = index; i + 1 < s.count; ++i) s.items[i] = s.items[i + 1];
+    --s.count;
+    s.items[s.count].flags = 0;
+    if (s.count == 0) {
+        make_empty(w, s);
+    } else {
+        bool wascurrent = index == s.current;
+        if (index < s.current || s.current >= s.count) --s.current;
+        // The mark goes with the current item, as the keys move it.
+        if (wascurrent && marked) s.items[s.current].flags |= ITEM_SELECTED;
+        if (index < s.top) --s.top;
+        int16_t last = max16(0, s.count - item_rows(w));
+        if (s.top > last) s.top = last;
+    }
+    repaint(w, snap, s);
+    return 1;
+}
+
+void listbox_clear(Window* w) {
+    ListState s = get_list_state(w);
+    ListState snap = s;
+    if (s.items)
+        for (int16_t i = 0; i < s.count; ++i) s.items[i].flags = 0;
+    make_empty(w, s);
+    repaint(w, snap, s);
+}
+
 int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam) {
     (void)lparam;
     ListState s = get_list_state(w);
