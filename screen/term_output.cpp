@@ -1,9 +1,8 @@
 // Terminal output encoder. See term_output.h.
 #include "screen/term_output.h"
 
+#include <charconv>
 #include <cstring>
-
-#include <cstdio>
 
 #include "screen/cp437.h"
 
@@ -20,10 +19,11 @@ constexpr const char* SEQ_SHAPE_BLOCK = "\x1b[2 q";      // steady block
 // PC colour bits are blue 1, green 2, red 4; ANSI has red 1, green 2, blue 4.
 int ansi(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
 
+// Without printf: its machinery would be most of what an idle step runs.
 void append_num(std::string& out, int v) {
     char buf[12];
-    int n = std::snprintf(buf, sizeof buf, "%d", v);
-    out.append(buf, static_cast<size_t>(n));
+    auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    out.append(buf, end);
 }
 
 void put_cell(TermOutput& t, uint8_t ch, uint8_t attr, std::string& out);

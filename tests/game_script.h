@@ -1,11 +1,13 @@
 // Whole runs of the program against the memory device, driven by a list of
 // timed steps.
 //
-// The program waits for input or the next clock tick whenever it has
-// nothing to do, and the device calls on_idle at every such wait while its
-// script is empty. A step runs at the first wait at or after its time; it
-// may look at the screen and the game state and script input. Steps at the
-// same time run one wait apart, so a step after a key sees the key's effect.
+// The program waits for input or until something of its own is due whenever
+// it has nothing to do, and the device calls on_idle at every such wait
+// while its script is empty. A step runs at the first wait at or after its
+// time (the device's alarm ends a longer sleep at the clock tick from it);
+// it may look at the screen and the game state and script input. Steps at
+// the same time run one wait apart, so a step after a key sees the key's
+// effect.
 // A pressed button waits too, so a step after answering a box waits for the
 // box to go (when_gone).
 #pragma once
