@@ -156,24 +156,17 @@ int64_t process_cpu_ns(pid_t pid) {
     return ns;
 }
 
-long process_hwm_kb(pid_t pid) {
+// A number field of /proc/PID/status (given with its colon), -1 when absent.
+long status_number(pid_t pid, const std::string& field) {
     std::ifstream f("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(f, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
     return -1;
 }
 
-long process_switches(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    long n = 0;
-    bool any = false;
-    while (std::getline(f, line)) {
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
-            n += std::atol(line.c_str() + line.find(':') + 1);
-            any = true;
-        }
-    }
-    return any ? n : -1;
-}
+long process_hwm_kb(pid_t pid) { return status_number(pid, "VmHWM:"); }
+
+long process_wakeups(pid_t pid) { return status_number(pid, "voluntary_ctxt_switches:"); }
+
+long process_preemptions(pid_t pid) { return status_number(pid, "nonvoluntary_ctxt_switches:"); }

@@ -35,7 +35,10 @@ int pty_finish(PtyRun& run, const std::string& keys);
 
 // CPU time the process has used, in nanoseconds (/proc/PID/schedstat).
 int64_t process_cpu_ns(pid_t pid);
-// Context switches so far (voluntary plus involuntary): how often it slept and woke.
-long process_switches(pid_t pid);
+// Voluntary context switches so far: how often it slept and woke again.
+long process_wakeups(pid_t pid);
+// Involuntary ones: how often another task took the core while it ran (the
+// reader its own output woke, mostly).
+long process_preemptions(pid_t pid);
 // Peak resident memory in kB (VmHWM in /proc/PID/status), -1 when unknown.
 long process_hwm_kb(pid_t pid);

@@ -7,7 +7,8 @@
 // to the terminal until the screen change arrives (200 keys); time from
 // start to the first complete frame, beside a trivial program started the
 // same way; peak resident memory; time until the whole screen is shown
-// again after a resize. Each is printed beside its target.
+// again after a resize; how often it wakes with a box open or both games
+// over and no input. Each is printed beside its target.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -71,7 +72,59 @@ void startup() {
     row(what, g - t, "ms", "<=", 1.0);
 }
 
+// Wake-ups per second of the program while nothing is given to it.
+double idle_wakeups(PtyRun& r, int ms) {
+    long sw0 = process_wakeups(r.pid);
+    int64_t t0 = now_ns();
+    pty_read(r, ms);
+    long sw1 = process_wakeups(r.pid);
+    return static_cast<double>(sw1 - sw0) / (static_cast<double>(now_ns() - t0) / 1e9);
+}
+
+// A message box open (Pause) and left alone; Enter closes it again.
+void box_open_figures(PtyRun& r) {
+    pty_write(r, "p");
+    pty_drain(r, 300, 2000);
+    row("wake-ups per second, a message box open, no input (10 s)", idle_wakeups(r, 10000), "/s", "<=", 0.1);
+    pty_write(r, "\r");
+    pty_drain(r, 300, 2000);
+}
+
+// Both games over and left alone: both players drop every piece until the
+// screen stays quiet although the drops go on.
+void games_over_figures(PtyRun& r) {
+    int64_t start = now_ns(), quiet = now_ns();
+    while (!r.ended && now_ns() - start < 90000 * MS && now_ns() - quiet < 1500 * MS) {
+        pty_write(r, "x,");
+        if (pty_read(r, 100) > 0) quiet = now_ns();
+    }
+    if (now_ns() - quiet < 1500 * MS) return failed("both games over", "the games did not end");
+    row("wake-ups per second, both games over, no input (10 s)", idle_wakeups(r, 10000), "/s", "<=", 0.1);
+}
+
+// A program that does nothing but wake every ms milliseconds (and write
+// bytes each time), for scale: its row, measured before the game starts so
+// that the game's pieces still fall when the game is measured.
+Row trivial_figures(int ms, int bytes = 0) {
+    std::string what = "  a trivial program waking every " + std::to_string(ms) + " ms";
+    if (bytes) what += " and writing " + std::to_string(bytes) + " B";
+    what += ", for scale";
+    PtyRun idle;
+    if (!pty_start(idle, QZ_BENCH_TRIVIAL, {"--idle", std::to_string(ms), std::to_string(bytes)}, 25, 80))
+        return {what, "not measured", "-", "-"};
+    pty_read(idle, 200);
+    int64_t c0 = process_cpu_ns(idle.pid), i0 = now_ns();
+    pty_read(idle, 10000);
+    int64_t c1 = process_cpu_ns(idle.pid), i1 = now_ns();
+    pty_finish(idle, "x");
+    char v[64];
+    std::snprintf(v, sizeof v, "%.4g %% of a core", 100.0 * static_cast<double>(c1 - c0) / static_cast<double>(i1 - i0));
+    return {what, v, "-", "-"};
+}
+
 void game_figures() {
+    std::vector<Row> scale = {trivial_figures(55), trivial_figures(static_cast<int>(STEP_MS)),
+                              trivial_figures(static_cast<int>(STEP_MS), 80)};
     PtyRun r;
     if (!pty_start(r, QZ_BENCH_PROGRAM, {}, 25, 80)) return failed("game", "cannot start build/qz");
     // The start-up window, then the game screen.
@@ -80,40 +133,29 @@ void game_figures() {
     if (r.ended) return failed("game", "the program ended");
 
     // Untouched play.
-    long sw0 = process_switches(r.pid);
+    long sw0 = process_wakeups(r.pid), pre0 = process_preemptions(r.pid);
     int64_t cpu0 = process_cpu_ns(r.pid), t0 = now_ns();
     uint64_t bytes0 = r.bytes;
     size_t reads0 = r.reads.size();
     pty_read(r, 10000);
     int64_t cpu1 = process_cpu_ns(r.pid), t1 = now_ns();
-    long sw1 = process_switches(r.pid);
+    long sw1 = process_wakeups(r.pid), pre1 = process_preemptions(r.pid);
     double secs = static_cast<double>(t1 - t0) / 1e9;
     double bytes = static_cast<double>(r.bytes - bytes0);
     double steps = 2 * (secs * 1000 / STEP_MS);
     row("CPU while a two-player game runs untouched (10 s)", 100.0 * static_cast<double>(cpu1 - cpu0) / (t1 - t0),
-        "% of a core", "<=", 0.02);
+        "% of a core", "<=", 0.015);
     double wakes = static_cast<double>(sw1 - sw0) / secs;
-    row("  wake-ups per second meanwhile", wakes, "/s", "", 0);
+    row("  wake-ups per second meanwhile", wakes, "/s", "<=", 2.7);
+    row("  pre-emptions per second meanwhile", static_cast<double>(pre1 - pre0) / secs, "/s", "", 0);
     table.back().target = "-";
     table.back().met = "-";
     row("  CPU per wake-up", wakes > 0 ? static_cast<double>(cpu1 - cpu0) / 1000.0 / (wakes * secs) : 0, "us", "", 0);
     table.back().target = "-";
     table.back().met = "-";
-    {
-        // The same measure of a program that does nothing but wake on the clock.
-        PtyRun idle;
-        if (pty_start(idle, QZ_BENCH_TRIVIAL, {"--idle"}, 25, 80)) {
-            pty_read(idle, 200);
-            int64_t c0 = process_cpu_ns(idle.pid), i0 = now_ns();
-            pty_read(idle, 10000);
-            int64_t c1 = process_cpu_ns(idle.pid), i1 = now_ns();
-            row("  a trivial program waking every 55 ms, for scale", 100.0 * static_cast<double>(c1 - c0) / (i1 - i0),
-                "% of a core", "", 0);
-            table.back().target = "-";
-            table.back().met = "-";
-            pty_finish(idle, "x");
-        }
-    }
+    // The same measure of programs that do nothing but wake: on the game's
+    // clock, and as often as the game's pieces fall.
+    table.insert(table.end(), scale.begin(), scale.end());
     row("bytes per gravity step of a player (all output / steps, level 1)", bytes / steps, "B", "<=", 50);
     std::vector<double> writes(r.reads.begin() + static_cast<long>(reads0), r.reads.end());
     row("  one clock step with both pieces falling (median write)", median(writes), "B", "<=", 2 * 50);
@@ -190,6 +232,8 @@ void game_figures() {
     } else {
         failed("peak resident memory", "no /proc status");
     }
+    box_open_figures(r);
+    games_over_figures(r);
     int status = pty_finish(r, "\x1by");
     if (status != 0) failed("the game ended by Esc, y", "exit status " + std::to_string(status));
 }

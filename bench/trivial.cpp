@@ -1,18 +1,28 @@
 // The yardstick for the start-up figure: a trivial program that shows one
 // full 80 x 25 frame on the terminal's alternate screen in one write and
-// waits for a key, started exactly the way the game is. With --idle it
-// instead wakes every 55 ms, as the game's clock does, until a key comes:
-// the floor of what sleeping on the clock costs on this machine.
+// waits for a key, started exactly the way the game is. With --idle [MS [BYTES]] it
+// instead wakes every MS milliseconds (55, the game's clock, by default)
+// until a key comes, writing BYTES each time when given: the floor of what
+// waking (and showing) that often costs on this machine.
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--idle") == 0) {
+        int ms = argc > 2 ? std::atoi(argv[2]) : 55;
+        // With a byte count it also writes that much at every wake-up, on
+        // the rows in turn, the way a game shows each step.
+        size_t bytes = argc > 3 ? static_cast<size_t>(std::atoi(argv[3])) : 0;
+        std::string step(bytes, '.');
         pollfd p{0, POLLIN, 0};
-        while (poll(&p, 1, 55) == 0) {
+        for (int row = 0; poll(&p, 1, ms) == 0; row = (row + 1) % 25) {
+            if (bytes == 0) continue;
+            std::string out = "\x1b[" + std::to_string(row + 1) + ";1H" + step;
+            if (write(1, out.data(), out.size()) < 0) return 1;
         }
         return 0;
     }

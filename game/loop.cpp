@@ -6,6 +6,7 @@
 // gravity pass unless the command says otherwise. A player whose game is
 // over stands still; only quitting or restarting touches both players.
 // Time is only ever read through now_ms and elapsed_ms.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include "game/game.h"
@@ -206,6 +207,16 @@ void gravity(Game& g) {
     }
 }
 
+// When the next gravity pass can first move anything: a running player's
+// step falls due once more than its interval has passed since its last
+// step. Players whose game is over never fall.
+int32_t next_fall() {
+    int32_t due = WAKE_NEVER;
+    for (int i = 0; i < player_count; ++i)
+        if (!players[i].gameover) due = std::min(due, due_time(players[i].lastfall, players[i].interval + 1));
+    return due;
+}
+
 After run_command(Game& g, signed char ch) {
     switch (ch) {
     case 27:
@@ -300,6 +311,7 @@ int16_t play_game() {
     if (g.win != nullptr) {
         start_game(g);
         for (;;) {
+            wake_at(next_fall());
             poll_input();
             After after = After::gravity;
             if (event_pending()) {

@@ -42,7 +42,8 @@ size_t MemoryDevice::take_input(InputItem* out, size_t max, uint8_t) {
 void MemoryDevice::wait(int64_t until_ms) {
     ++waits;
     if (script.empty() && on_idle) on_idle(*this);
-    int64_t target = until_ms;
+    int64_t target = std::min(until_ms, alarm);
+    alarm = NO_ALARM;
     if (!script.empty()) target = std::min(target, script.front().at);
     clock = std::max(clock, target);
     if (clock > idle_limit_ms) {
@@ -64,6 +65,7 @@ void MemoryDevice::show(const ScreenImage& image) {
     charheight = image.charheight;
     blink = image.blink;
     need = image.need;
+    if (on_show) on_show(*this);
 }
 
 uint8_t MemoryDevice::char_at(int row, int col) const {

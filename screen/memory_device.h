@@ -6,6 +6,8 @@
 // gives the same result every time. When the script is used up the device
 // calls on_idle (a test can feed more input there); with nothing to feed and
 // the clock past idle_limit_ms the run is a test failure and the process aborts.
+// on_idle may set alarm: that wait then ends there at the latest, as if input
+// came, so a test can look in at a time the program itself would sleep past.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -63,6 +65,9 @@ struct MemoryDevice : Device {
     int enters = 0, leaves = 0, shows = 0, waits = 0, bells = 0;
     std::deque<ScriptItem> script;
     std::function<void(MemoryDevice&)> on_idle;
+    int64_t alarm = NO_ALARM;  // for the wait under way only
+    std::function<void(MemoryDevice&)> on_show;  // after each show, the page stored
+    static constexpr int64_t NO_ALARM = INT64_MAX;
     int64_t idle_limit_ms = 48LL * 3600 * 1000;
 
     // Last image shown.

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 #include "screen/cp437.h"
@@ -60,10 +60,11 @@ constexpr std::array<uint8_t, 16> nearest256() {
 }
 constexpr std::array<uint8_t, 16> PC_256 = nearest256();
 
+// Without printf: its machinery would be most of what an idle step runs.
 void append_num(std::string& out, int v) {
     char buf[12];
-    int n = std::snprintf(buf, sizeof buf, "%d", v);
-    out.append(buf, static_cast<size_t>(n));
+    auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    out.append(buf, end);
 }
 
 void put_cell(TermOutput& t, uint8_t ch, uint8_t attr, std::string& out);

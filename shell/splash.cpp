@@ -42,6 +42,7 @@ SplashState* splash_open(const WindowTemplate* array) {
 }
 
 int16_t splash_step(SplashState* s) {
+    wake_at(due_time(s->starttime, s->duration));
     poll_input();
     bool took = false;
     Event e{};

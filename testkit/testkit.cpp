@@ -1,6 +1,7 @@
 // The test kit; see testkit.h.
 #include "testkit/testkit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -139,6 +140,9 @@ void TestDevice::wait(int64_t until_ms) {
             stuck(*this);
             if (!paced.empty()) return;
         }
+        // A program with nothing due sleeps for an hour at a time: wake it
+        // when the patience runs out, not an hour later.
+        if (lastprogress >= 0) until_ms = std::min(until_ms, lastprogress + patience_ms + 1);
     }
     MemoryDevice::wait(until_ms);
 }

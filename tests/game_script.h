@@ -1,11 +1,13 @@
 // Whole runs of the program against the memory device, driven by a list of
 // timed steps.
 //
-// The program waits for input or the next clock tick whenever it has
-// nothing to do, and the device calls on_idle at every such wait while its
-// script is empty. A step runs at the first wait at or after its time; it
-// may look at the screen and the game state and script input. Steps at the
-// same time run one wait apart, so a step after a key sees the key's effect.
+// The program waits for input or until something of its own is due whenever
+// it has nothing to do, and the device calls on_idle at every such wait
+// while its script is empty. A step runs at the first wait at or after its
+// time (the device's alarm ends a longer sleep at the clock tick from it);
+// it may look at the screen and the game state and script input. Steps at
+// the same time run one wait apart, so a step after a key sees the key's
+// effect.
 // A pressed button waits too, so a step after answering a box waits for the
 // box to go (when_gone).
 #pragma once
@@ -105,8 +107,15 @@ struct GameScript {
     // Esc, then y: the quit question answered yes.
     void quit_at(int64_t t) { keys_at(t, {keys::ESC, keys::Y}); }
 
+    // The first clock tick at or after t.
+    static int64_t tick_from(int64_t t) {
+        int64_t k = t - pc.clockorigin;
+        return pc.clockorigin + (k + PC_TICK_MS - 1) / PC_TICK_MS * PC_TICK_MS;
+    }
+
     void idle() {
         if (every) every();
+        bool ran = false;
         while (nextstep < steps.size() && m.dev.clock >= steps[nextstep].at) {
             Step& st = steps[nextstep];
             if (st.cond) {
@@ -115,8 +124,20 @@ struct GameScript {
             }
             auto fn = steps[nextstep++].fn;
             fn();
+            ran = true;
             if (!m.dev.script_empty()) break;
         }
+        // The program sleeps until something of its own is due. Steps look
+        // in at the ticks at which a program waking on every tick would have
+        // been seen, and a step that changed something lets the program see
+        // it at the next tick, as such a program would.
+        int64_t alarm = ran ? tick_from(m.dev.clock + 1) : MemoryDevice::NO_ALARM;
+        if (nextstep < steps.size()) {
+            const Step& st = steps[nextstep];
+            int64_t t = st.cond && st.since >= 0 ? st.since + st.within : st.at;
+            if (t > m.dev.clock) alarm = std::min(alarm, tick_from(t));
+        }
+        m.dev.alarm = alarm;
     }
 
     // Runs the program with the given arguments (after the program name).

@@ -388,9 +388,9 @@ TEST_F(Modal, IdleLoopSleepsInsteadOfSpinning) {
     };
     int64_t cpu = us(after) - us(before);
     int slept = m.dev.waits - waits;
-    // One wait per clock tick: the loop sleeps to each tick and no further.
-    EXPECT_GE(slept, TICKS - 2);
-    EXPECT_LE(slept, TICKS + 2);
+    // Without a time-out nothing is due before the key: the loop sleeps until it.
+    EXPECT_GE(slept, 1);
+    EXPECT_LE(slept, 2);
     // Each wake-up is cheap (generous for a debug build on a busy machine).
     EXPECT_LT(cpu / TICKS, 50) << cpu << " us of CPU for " << TICKS << " ticks";
 }

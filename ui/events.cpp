@@ -9,12 +9,17 @@
 // updates is indivisible without a lock.
 //
 // poll_input does not spin: when it finds nothing to queue and nothing is
-// waiting in the queue, it sleeps until input arrives or the next clock tick.
-// Every timing moves in whole ticks, so no result changes; only CPU goes.
+// waiting in the queue, it sleeps until input arrives or the tick at which
+// the polling loop said its next pass is due (wake_at; the next tick when
+// it said nothing), or the capture timer's next event, whichever is first.
+// Every timing moves in whole ticks and no sleep passes a tick at which
+// something is due, so no result changes; only the idle wake-ups go.
 //
 // Events addressed to a window leave the queue when the window is
 // destroyed (forget_window_events), so none is ever delivered to a freed
 // window.
+#include <algorithm>
+
 #include "screen/pc.h"
 #include "ui/queue.h"
 #include "ui/window.h"
@@ -70,12 +75,46 @@ Window* set_event(Event* e, Window* window, int16_t msg, int16_t wparam, int32_t
     return other;
 }
 
+bool wake_each_tick = false;
+
+namespace {
+
+constexpr uint32_t NEVER_TICKS = 3600 * 1000 / PC_TICK_MS;  // "only input" still wakes hourly
+
+// What the loop about to poll said; a poll takes it, so a say covers one poll.
+bool wakesaid = false;
+int32_t wakeat = 0;
+
+}  // namespace
+
+void wake_at(int32_t ms) {
+    wakeat = wakesaid ? std::min(wakeat, ms) : ms;
+    wakesaid = true;
+}
+
+void sleep_until(int32_t ms) {
+    uint32_t now = bios_ticks();
+    uint32_t tick = now + 1;
+    if (!wake_each_tick) {
+        if (ms == WAKE_NEVER) {
+            tick = now + NEVER_TICKS;
+        } else if (ms > 0) {
+            // now_ms counts whole ticks, so a time falls due at the tick that starts at or after it.
+            auto due = static_cast<uint32_t>((static_cast<int64_t>(ms) + PC_TICK_MS - 1) / PC_TICK_MS);
+            tick = std::max(tick, due);
+        }
+    }
+    pc_wait_until_tick(tick);
+}
+
 int16_t send_message(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
     if (!window || !window->msghandler) return 0;
     return window->msghandler(window, msg, wparam, lparam, other);
 }
 
 void poll_input() {
+    int32_t due = wakesaid ? wakeat : 0;
+    wakesaid = false;
     if (bios_key_waiting()) {
         uint16_t key = bios_read_key();
         uint8_t shift = bda_byte(BDA_SHIFT);
@@ -88,8 +127,10 @@ void poll_input() {
         post_event(held, MSG_TIMER, 0, timer_last, nullptr);
         return;
     }
-    // Nothing new and nothing to do: sleep until input or the next tick.
-    if (!event_pending()) pc_wait_until_tick(bios_ticks() + 1);
+    if (event_pending()) return;
+    // Nothing new and nothing to do: sleep until input or what is due next.
+    if (held) due = std::min(due, due_time(timer_last, timer_period + 1));
+    sleep_until(due);
 }
 
 void dispatch_event(const Event* e) {
@@ -107,6 +148,7 @@ int16_t run_modal(int32_t timeout) {
     int32_t start = now_ms();
     Event e{};
     do {
+        wake_at(timeout != 0 ? due_time(start, timeout) : WAKE_NEVER);
         poll_input();
         if (event_pending()) {
             timeout = 0;  // any event cancels the time-out for good
@@ -135,6 +177,11 @@ int32_t elapsed_ms(int32_t start) {
     int32_t startticks = start / PC_TICK_MS;
     int32_t ticks = static_cast<int32_t>(bios_ticks());
     return static_cast<int32_t>(static_cast<uint32_t>(ticks - startticks) * static_cast<uint32_t>(PC_TICK_MS));
+}
+
+int32_t due_time(int32_t start, int32_t ms) {
+    int32_t ticks = std::max(ms, 0) / PC_TICK_MS + (std::max(ms, 0) % PC_TICK_MS != 0);
+    return (start / PC_TICK_MS + ticks) * PC_TICK_MS;
 }
 
 }  // namespace velm

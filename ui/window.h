@@ -232,6 +232,21 @@ void dispatch_event(const Event* e);
 int16_t run_modal(int32_t timeout);
 int32_t now_ms();
 int32_t elapsed_ms(int32_t start);
+// The now_ms time from which elapsed_ms(start) >= ms holds.
+int32_t due_time(int32_t start, int32_t ms);
+
+// Waking. A loop says before it polls when its next pass can first change
+// anything without new input (a now_ms time, WAKE_NEVER for "only input");
+// poll_input then sleeps until input or the tick at which that falls due.
+// A poll nobody spoke for sleeps to the next tick, as every poll once did.
+constexpr int32_t WAKE_NEVER = INT32_MAX;
+void wake_at(int32_t ms);
+// Sleeps until input arrives or the tick at which ms falls due, at least to
+// the next tick; shows the page first.
+void sleep_until(int32_t ms);
+// Every sleep ends at the next tick whatever was said: the old behaviour,
+// kept so that runs with and without it can be compared.
+extern bool wake_each_tick;
 
 // Default handling, focus, capture, hot keys.
 int16_t default_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);

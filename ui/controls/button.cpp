@@ -2,8 +2,8 @@
 //
 // press_button shows the control pressed for 125 ms (cut short by a waiting
 // key, which stays in the BIOS buffer), shows it normal again and reports
-// the control's idwin to its parent with MSG_COMMAND. The wait sleeps tick
-// by tick on the emulated PC; it never spins and takes no events.
+// the control's idwin to its parent with MSG_COMMAND. The wait sleeps to
+// its end (or the key) on the emulated PC; it never spins and takes no events.
 //
 // The default look (STATE_DEFAULT) travels with the focus between push
 // buttons; when the focus goes to a control that is not a button it returns
@@ -69,7 +69,7 @@ void press_button(Window* control) {
     control->state |= STATE_PRESSED;
     control->msghandler(control, MSG_PAINT, 0, 0, nullptr);
     int32_t start = now_ms();
-    while (elapsed_ms(start) < PRESS_MS && !bios_key_waiting()) pc_wait_until_tick(bios_ticks() + 1);
+    while (elapsed_ms(start) < PRESS_MS && !bios_key_waiting()) sleep_until(due_time(start, PRESS_MS));
     control->state &= static_cast<uint16_t>(~STATE_PRESSED);
     control->msghandler(control, MSG_PAINT, 0, 0, nullptr);
     if (control->parent)
