@@ -156,9 +156,10 @@ void game_figures() {
     // The same measure of programs that do nothing but wake: on the game's
     // clock, and as often as the game's pieces fall.
     table.insert(table.end(), scale.begin(), scale.end());
-    row("bytes per gravity step of a player (all output / steps, level 1)", bytes / steps, "B", "<=", 50);
+    // 256-colour sequences are longer than the 16-colour ones: 60 B, not 50.
+    row("bytes per gravity step of a player (all output / steps, level 1)", bytes / steps, "B", "<=", 60);
     std::vector<double> writes(r.reads.begin() + static_cast<long>(reads0), r.reads.end());
-    row("  one clock step with both pieces falling (median write)", median(writes), "B", "<=", 2 * 50);
+    row("  one clock step with both pieces falling (median write)", median(writes), "B", "<=", 2 * 60);
     row("bytes per second, untouched", bytes / secs, "B/s", "", 0);
     table.back().target = "-";
     table.back().met = "-";
