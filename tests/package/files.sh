@@ -2,14 +2,16 @@
 # The staged install holds exactly the files it should: the game, its page
 # and README, the library and kit with every header of the tree, the CMake
 # package and the pkg-config files.
-# Usage: files.sh SOURCE STAGE
+# Usage: files.sh SOURCE STAGE [LIBDIR]
 set -eu
 . "$(dirname "$0")/lib.sh"
-src=$1 stage=$2
+src=$1 stage=$2 libdir=${3:-lib}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 {
-    cat <<'LIST'
+    # The library folder is the build's (lib, or Debian's multiarch one
+    # when the build was configured for /usr).
+    sed "s|^lib/|$libdir/|" <<'LIST'
 bin/qz
 lib/cmake/Velm/VelmConfig.cmake
 lib/cmake/Velm/VelmConfigVersion.cmake
