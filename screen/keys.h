@@ -1,5 +1,5 @@
-// Facts of the PC keyboard shared by the terminal's decoder and the window
-// system's hot keys.
+// Facts of the PC keyboard shared by the terminal's decoder, the window
+// system's hot keys and the test kit.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -11,5 +11,36 @@ constexpr std::array<uint8_t, 26> LETTER_SCANS = {
     0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
     0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
 };
+
+// BIOS key words of the keys dialogs and the decoder name (scan code high,
+// character low).
+constexpr uint16_t KEY_ESC = 0x011B;
+constexpr uint16_t KEY_ENTER = 0x1C0D;
+constexpr uint16_t KEY_TAB = 0x0F09;
+constexpr uint16_t KEY_SHIFTTAB = 0x0F00;
+constexpr uint16_t KEY_BACKSPACE = 0x0E08;
+constexpr uint16_t KEY_SPACE = 0x3920;
+constexpr uint16_t KEY_UP = 0x4800;
+constexpr uint16_t KEY_DOWN = 0x5000;
+constexpr uint16_t KEY_LEFT = 0x4B00;
+constexpr uint16_t KEY_RIGHT = 0x4D00;
+constexpr uint16_t KEY_HOME = 0x4700;
+constexpr uint16_t KEY_END = 0x4F00;
+constexpr uint16_t KEY_PGUP = 0x4900;
+constexpr uint16_t KEY_PGDN = 0x5100;
+constexpr uint16_t KEY_INSERT = 0x5200;
+constexpr uint16_t KEY_DELETE = 0x5300;
+constexpr uint16_t KEY_CTRL_LEFT = 0x7300;
+constexpr uint16_t KEY_CTRL_RIGHT = 0x7400;
+constexpr uint16_t KEY_F1 = 0x3B00;
+constexpr uint16_t KEY_F2 = 0x3C00;
+constexpr uint16_t KEY_F3 = 0x3D00;
+constexpr uint16_t KEY_F4 = 0x3E00;
+constexpr uint16_t KEY_F5 = 0x3F00;
+constexpr uint16_t KEY_F6 = 0x4000;
+constexpr uint16_t KEY_F7 = 0x4100;
+constexpr uint16_t KEY_F8 = 0x4200;
+constexpr uint16_t KEY_F9 = 0x4300;
+constexpr uint16_t KEY_F10 = 0x4400;
 
 }  // namespace velm

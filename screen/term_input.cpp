@@ -20,13 +20,7 @@ namespace {
 constexpr uint8_t ESC = 0x1B;
 constexpr uint8_t BEL = 0x07;
 
-constexpr uint16_t KEY_ESC = 0x011B;
-constexpr uint16_t KEY_ENTER = 0x1C0D;
-constexpr uint16_t KEY_TAB = 0x0F09;
-constexpr uint16_t KEY_BACKTAB = 0x0F00;
-constexpr uint16_t KEY_BACKSPACE = 0x0E08;
 constexpr uint16_t KEY_KP5 = 0x4C35;
-
 
 // The key word of each byte below 80h typed on its own (0 for Esc, which
 // needs the wait, and for nothing else).
@@ -237,7 +231,7 @@ constexpr KeyForm CSI_KEYS[] = {
     {'Q', FORM_XTERM, W_FKEY, 1},
     {'R', FORM_XTERM, W_FKEY, 2},
     {'S', FORM_XTERM, W_FKEY, 3},
-    {'Z', FORM_BARE, W_WORD, KEY_BACKTAB},
+    {'Z', FORM_BARE, W_WORD, KEY_SHIFTTAB},
     {'a', FORM_BARE, W_GRAY, G_UP},   // rxvt Shift+arrows
     {'b', FORM_BARE, W_GRAY, G_DOWN},
     {'c', FORM_BARE, W_GRAY, G_RIGHT},
@@ -460,7 +454,7 @@ Step alt_key(const uint8_t* p, size_t n) {
     if (c == '0') return done(2, 0x8100);
     if (c == '-') return done(2, 0x8200);
     if (c == '=') return done(2, 0x8300);
-    if (c == '\t') return done(2, KEY_BACKTAB);  // the Linux console's Shift+Tab
+    if (c == '\t') return done(2, KEY_SHIFTTAB);  // the Linux console's Shift+Tab
     if (c >= 0x80) return utf8_char(p + 1, n - 1, 1);
     return drop(2);  // Alt with punctuation, Backspace, Enter, controls: no word
 }

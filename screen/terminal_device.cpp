@@ -69,7 +69,7 @@ struct TerminalDevice : Device {
     bool inputready = true;  // the terminal may hold unread input
     std::string frame;
 
-    TerminalDevice(int in, int out, const char* name) : infd(in), outfd(out), program(name) {
+    TerminalDevice(int in, int out, const char* name) : infd(in), outfd(out), program(name ? name : "This program") {
         const char* term = std::getenv("TERM");
         linuxconsole = term && std::strncmp(term, "linux", 5) == 0;
         dec.linuxkeys = linuxconsole;
@@ -295,7 +295,7 @@ Device* open_terminal_device_on(int infd, int outfd, std::string* why, const cha
         if (why) *why = "standard output is not a terminal";
         return nullptr;
     }
-    return new TerminalDevice(infd, outfd, program ? program : "This program");
+    return new TerminalDevice(infd, outfd, program);
 }
 
 Device* open_terminal_device(std::string* why, const char* program) {
@@ -303,7 +303,6 @@ Device* open_terminal_device(std::string* why, const char* program) {
 }
 
 Device* open_controlling_terminal_device(std::string* why, const char* program) {
-    if (!program) program = "This program";
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return new TerminalDevice(STDIN_FILENO, STDOUT_FILENO, program);
     // Input or output redirected (todo > items.txt): draw on the controlling
     // terminal, as other terminal tools do, and leave both streams alone.

@@ -236,11 +236,7 @@ std::string rect_rows(const Rect& rect, const std::function<std::string(int row,
 
 }  // namespace
 
-std::string shown_text(const TestMachine& m, int row, int col, int count) {
-    std::string s;
-    for (int c = col, end = run_end(m, col, count); c < end; ++c) s += static_cast<char>(m.dev.char_at(row, c));
-    return s;
-}
+std::string shown_text(const TestMachine& m, int row, int col, int count) { return m.dev.row_text(row, col, count); }
 
 std::vector<uint8_t> shown_attrs(const TestMachine& m, int row, int col, int count) {
     std::vector<uint8_t> v;

@@ -45,41 +45,12 @@
 #include <string_view>
 #include <vector>
 
+#include "../screen/keys.h"
 #include "../screen/memory_device.h"
 #include "../ui/rect.h"
 #include "../ui/window.h"
 
 namespace velm {
-
-// BIOS key words of the keys a dialog uses (scan code high, character low).
-constexpr uint16_t KEY_ESC = 0x011B;
-constexpr uint16_t KEY_ENTER = 0x1C0D;
-constexpr uint16_t KEY_TAB = 0x0F09;
-constexpr uint16_t KEY_SHIFTTAB = 0x0F00;
-constexpr uint16_t KEY_BACKSPACE = 0x0E08;
-constexpr uint16_t KEY_SPACE = 0x3920;
-constexpr uint16_t KEY_UP = 0x4800;
-constexpr uint16_t KEY_DOWN = 0x5000;
-constexpr uint16_t KEY_LEFT = 0x4B00;
-constexpr uint16_t KEY_RIGHT = 0x4D00;
-constexpr uint16_t KEY_HOME = 0x4700;
-constexpr uint16_t KEY_END = 0x4F00;
-constexpr uint16_t KEY_PGUP = 0x4900;
-constexpr uint16_t KEY_PGDN = 0x5100;
-constexpr uint16_t KEY_INSERT = 0x5200;
-constexpr uint16_t KEY_DELETE = 0x5300;
-constexpr uint16_t KEY_CTRL_LEFT = 0x7300;
-constexpr uint16_t KEY_CTRL_RIGHT = 0x7400;
-constexpr uint16_t KEY_F1 = 0x3B00;
-constexpr uint16_t KEY_F2 = 0x3C00;
-constexpr uint16_t KEY_F3 = 0x3D00;
-constexpr uint16_t KEY_F4 = 0x3E00;
-constexpr uint16_t KEY_F5 = 0x3F00;
-constexpr uint16_t KEY_F6 = 0x4000;
-constexpr uint16_t KEY_F7 = 0x4100;
-constexpr uint16_t KEY_F8 = 0x4200;
-constexpr uint16_t KEY_F9 = 0x4300;
-constexpr uint16_t KEY_F10 = 0x4400;
 
 // The key word of a character typed on the US keyboard: printable ASCII
 // with its scan code, '\t' Tab, '\n' and '\r' Enter, '\b' Backspace; a code

@@ -23,14 +23,19 @@ int32_t relative_to_parent(const Window* w, int32_t point) {
     return make_point(row, col);
 }
 
-void press(Window* w) {
-    set_capture(w);
-    w->state |= STATE_PRESSED;
-    Window* old = get_focus();
+// The focus goes from old (may be null, or w itself) to w: both are told,
+// then repainted.
+void hand_focus(Window* old, Window* w) {
     if (old) send_message(old, MSG_KILLFOCUS, 0, 0, w);
     send_message(w, MSG_SETFOCUS, 0, 0, old);
     if (old && old != w) send_message(old, MSG_PAINT, 0, 0, nullptr);
     send_message(w, MSG_PAINT, 0, 0, nullptr);
+}
+
+void press(Window* w) {
+    set_capture(w);
+    w->state |= STATE_PRESSED;
+    hand_focus(get_focus(), w);
 }
 
 void release(Window* w, int16_t wparam, int32_t lparam, Window* other) {
@@ -95,11 +100,7 @@ Window* get_focus() {
 
 Window* set_focus(Window* w) {
     Window* old = get_focus();
-    if (!w || w == old) return old;
-    if (old) send_message(old, MSG_KILLFOCUS, 0, 0, w);
-    send_message(w, MSG_SETFOCUS, 0, 0, old);
-    if (old) send_message(old, MSG_PAINT, 0, 0, nullptr);
-    send_message(w, MSG_PAINT, 0, 0, nullptr);
+    if (w && w != old) hand_focus(old, w);
     return old;
 }
 
