@@ -12,12 +12,14 @@
 namespace velm {
 
 enum : uint8_t { INPUT_KEY = 1, INPUT_MOUSE = 2 };
+constexpr uint16_t MOUSE_WHEEL = 0x80;  // condition bit of a wheel notch
 
 struct InputItem {
     uint8_t kind;      // INPUT_KEY or INPUT_MOUSE
     uint16_t key;      // BIOS key word (scan code high, character low)
-    uint16_t cond;     // mouse condition bits (0x01 moved, 0x02 left down, ...)
-    uint16_t buttons;  // mouse button state (bit 0 left, 1 right, 2 middle)
+    uint16_t cond;     // mouse condition bits (0x01 moved, 0x02 left down, ..., 0x80 wheel)
+    uint16_t buttons;  // mouse button state (bit 0 left, 1 right, 2 middle); with
+                       // the wheel, the signed notches in the high byte
     uint16_t x, y;     // mouse position in pixels of the 640 x 200 virtual screen
 };
 

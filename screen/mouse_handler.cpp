@@ -10,6 +10,8 @@
 // respect to the others by construction.
 #include "screen/mouse.h"
 
+#include "screen/device.h"
+
 #include "ui/window.h"
 
 namespace velm {
@@ -26,7 +28,7 @@ struct CondMessage {
 // First match wins. Middle release is tested before middle press.
 constexpr CondMessage cond_messages[] = {
     {0x01, MSG_MOUSEMOVE},  {0x02, MSG_LBUTTONDOWN}, {0x04, MSG_LBUTTONUP},   {0x08, MSG_RBUTTONDOWN},
-    {0x10, MSG_RBUTTONUP},  {0x40, MSG_MBUTTONUP},   {0x20, MSG_MBUTTONDOWN},
+    {0x10, MSG_RBUTTONUP},  {0x40, MSG_MBUTTONUP},   {0x20, MSG_MBUTTONDOWN}, {MOUSE_WHEEL, MSG_MOUSEWHEEL},
 };
 
 }  // namespace
@@ -47,7 +49,9 @@ void mouse_event_handler(uint16_t cond, uint16_t buttons, uint16_t x, uint16_t y
     Event e{};
     e.window = nullptr;
     e.msg = msg;
-    e.wparam = static_cast<int16_t>(buttons);
+    // A wheel event carries its notches (the high byte, signed), not buttons.
+    e.wparam = msg == MSG_MOUSEWHEEL ? static_cast<int16_t>(static_cast<int8_t>(buttons >> 8))
+                                     : static_cast<int16_t>(buttons);
     e.lparam = make_point(static_cast<int16_t>(y / MOUSE_CELL_PIXELS), static_cast<int16_t>(x / MOUSE_CELL_PIXELS));
     e.other = nullptr;
 

@@ -22,7 +22,7 @@ constexpr int16_t QUEUE_SIZE = 100;
 constexpr int16_t ID_BACKGROUND = 50;
 constexpr int16_t ID_MENUBAR = 51;
 constexpr int16_t ID_STATUSBAR = 52;
-constexpr uint16_t MOUSE_ALL_EVENTS = 0x7F;  // moves, presses and releases of three buttons
+constexpr uint16_t MOUSE_ALL_EVENTS = 0xFF;  // moves, presses and releases of three buttons, the wheel
 constexpr uint8_t ATTR_PLAIN = 0x07;
 
 Window* standard_window(uint16_t idclass, int16_t id, int16_t top, int16_t bottom) {

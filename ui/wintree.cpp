@@ -47,6 +47,7 @@ void tell_destroy(Window* w) {
 void release_window(Window* w) {
     forget(w);
     forget_window_events(w);
+    forget_window_timers(w);
     if (in_list(w)) ui.window_list = unlink_window(ui.window_list, w);
     ui_free(w->saveunder);
     ui_free(w->text);
@@ -90,6 +91,7 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
     }
     w->msghandler = handler ? handler : class_handlers[idclass < BUILTIN_HANDLERS ? idclass : CLASS_NULL];
     w->saveunder = nullptr;
+    w->user = nullptr;
     ui.window_list = append_window(ui.window_list, w);
     w->msghandler(w, MSG_CREATE, 0, 0, nullptr);
     return w;
@@ -107,6 +109,7 @@ Window* create_from_template(const WindowTemplate* array) {
                                   t->attr ? attr.data() : nullptr, t->altattr ? alt.data() : nullptr,
                                   t->msghandler);
         if (!w) return nullptr;
+        w->user = t->user;
         if (!(t->flags & FLAG_CHILD)) top = w;
     }
     if (!top) {
@@ -177,7 +180,7 @@ void paint_windows(Window* first) {
     Window* w = first ? first : ui.window_list;
     while (w) {
         Window* next = w->next;
-        if (w->msghandler) w->msghandler(w, MSG_PAINT, 0, 0, nullptr);
+        if (w->msghandler && is_visible(w)) w->msghandler(w, MSG_PAINT, 0, 0, nullptr);
         w = next;
     }
 }
