@@ -13,6 +13,7 @@ namespace velm {
 
 namespace {
 
+constexpr uint16_t COND_MOVE = 0x01;
 constexpr uint16_t COND_LDOWN = 0x02;
 constexpr uint16_t COND_LUP = 0x04;
 constexpr uint16_t BUTTON_LEFT = 0x01;
@@ -179,6 +180,24 @@ void click_at(TestMachine& m, int16_t row, int16_t col) {
 }
 
 void click_at(TestMachine& m, Point cell) { click_at(m, cell.row, cell.col); }
+
+void mouse_down(TestMachine& m, int16_t row, int16_t col) {
+    m.dev.held |= BUTTON_LEFT;
+    pace(m, mouse_item(COND_LDOWN, m.dev.held, row, col));
+}
+
+void mouse_move(TestMachine& m, int16_t row, int16_t col) { pace(m, mouse_item(COND_MOVE, m.dev.held, row, col)); }
+
+void mouse_up(TestMachine& m, int16_t row, int16_t col) {
+    m.dev.held &= static_cast<uint16_t>(~BUTTON_LEFT);
+    pace(m, mouse_item(COND_LUP, m.dev.held, row, col));
+}
+
+void wheel_at(TestMachine& m, int16_t row, int16_t col, int notches) {
+    int8_t step = notches < 0 ? -1 : 1;
+    for (int i = 0; i < (notches < 0 ? -notches : notches); ++i)
+        pace(m, mouse_item(MOUSE_WHEEL, static_cast<uint16_t>(m.dev.held | static_cast<uint8_t>(step) << 8), row, col));
+}
 
 void when_quiet(TestMachine& m, std::function<void()> step) {
     if (m.dev.steps.empty()) m.dev.lastprogress = m.dev.clock;

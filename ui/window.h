@@ -165,6 +165,10 @@ struct UiState {
     Rect desktop;
     Event* pending_move;
     std::array<WindowTimer, MAX_TIMERS> timers;
+    // The cells every window but the background has covered since
+    // ui_start (valid once seen is set): what must be seen by default.
+    Rect covered;
+    bool seen;
 };
 
 extern UiState ui;

@@ -7,6 +7,7 @@
 // the head's prev is null, and a destroyed window is out of the list before
 // its memory goes; while MSG_DESTROY goes round, every window being
 // destroyed is still alive and listed.
+#include <algorithm>
 #include <cstring>
 
 #include "screen/draw.h"
@@ -54,6 +55,23 @@ void release_window(Window* w) {
     ui_free(w);
 }
 
+// What must be seen grows with every window but the background (a shadow
+// lies inside its window's rectangle). It never shrinks, so the screen of a
+// terminal too small for all of it does not move when a dialog closes.
+void cover(const Window* w) {
+    if (w->idclass == CLASS_BACKGROUND) return;
+    Rect r = get_screen_rect(w);
+    if (r.bottom < r.top || r.right < r.left) return;
+    if (!ui.seen) {
+        ui.covered = r;
+        ui.seen = true;
+    } else {
+        ui.covered = Rect{std::min(ui.covered.top, r.top), std::min(ui.covered.left, r.left),
+                          std::max(ui.covered.bottom, r.bottom), std::max(ui.covered.right, r.right)};
+    }
+    set_default_needed_rect(ui.covered);
+}
+
 }  // namespace
 
 Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom, int16_t right,
@@ -93,6 +111,7 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
     w->saveunder = nullptr;
     w->user = nullptr;
     ui.window_list = append_window(ui.window_list, w);
+    cover(w);
     w->msghandler(w, MSG_CREATE, 0, 0, nullptr);
     return w;
 }

@@ -1,6 +1,10 @@
-// The built-in window classes and the message box.
+// The built-in window classes and the message box. Brings what a program
+// of dialogs names besides: the window system (window.h), the frame styles
+// (FRAME_*, screen/draw.h) and the key words (KEY_*, screen/keys.h).
 #pragma once
 #include <cstdint>
+#include "../../screen/draw.h"
+#include "../../screen/keys.h"
 #include "../window.h"
 
 namespace velm {
