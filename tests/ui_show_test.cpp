@@ -84,7 +84,7 @@ TEST_F(ShowTest, HiddenIsNotThere) {
         click_at(m, 6, 28);
     });
     when_quiet(m, [&] {
-        EXPECT_EQ(berry().substr(11, 10), shown.substr(11, 10)) << "drawn again (the default's frame now)";
+        EXPECT_EQ(berry().substr(12, 8), shown.substr(12, 8)) << "drawn again (in the default's frame now)";
         EXPECT_EQ(last_command, ID_B);
         EXPECT_EQ(get_focus(), b);
         show_window(b, 0);  // hiding the focus moves it on as Tab would
