@@ -58,7 +58,7 @@ struct Game {
 
 const std::string& about_text() {
     static const std::string text = std::string(
-        "Qz\na 2-player Quarna clone game\nversion 1.01\n\n"
+        "Qz\na 2-player Quarna clone game\nversion 1.02\n\n"
         "This program demonstrates the\nVelm\ntext-mode User Interface Library\n\n"
         "Written by the Qz developers\n") + qz_release_date +
         "\n\nFree software: play it, share it, change it.\nIt comes with no warranty of any kind.";

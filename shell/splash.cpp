@@ -24,7 +24,7 @@ const WindowTemplate splash_template[6] = {
      nullptr},
     {5, 2, 1, 32, "Written by the Qz developers", -1, CLASS_STATICTEXT, -1, -1, TEXT_STYLE, TEXT_FLAGS, 0, 0,
      nullptr},
-    {6, 2, 1, 32, "Version 1.01", -1, CLASS_STATICTEXT, -1, -1, TEXT_STYLE, TEXT_FLAGS, 0, 0, nullptr},
+    {6, 2, 1, 32, "Version 1.02", -1, CLASS_STATICTEXT, -1, -1, TEXT_STYLE, TEXT_FLAGS, 0, 0, nullptr},
     {0, 0, 0, 0, "", -1, CLASS_NULL, 0, 0, 0, 0, 0, 0, nullptr},
 };
 

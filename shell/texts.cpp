@@ -5,7 +5,7 @@
 using namespace velm;
 
 const char* const qz_name = "Qz";
-const char* const qz_version = "1.01";
+const char* const qz_version = "1.02";
 const char* const qz_release_date = "22 December 2026";
 const char* const qz_about_text =
     "Qz\na 2-player Quarna clone game\n\n"

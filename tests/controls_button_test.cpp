@@ -268,9 +268,9 @@ TEST_F(ButtonTest, RadioGroupHasOneChecked) {
     EXPECT_EQ(checked_radio(top, 3), mail);
     EXPECT_EQ(is_checked(post), 0);
     EXPECT_EQ(checked_radio(top, 4), phone) << "another group keeps its own";
-    Rect p = get_screen_rect(post), m = get_screen_rect(mail);
+    Rect p = get_screen_rect(post), q = get_screen_rect(mail);
     EXPECT_EQ(text(p.top, p.left, 3), "( )");
-    EXPECT_EQ(text(m.top, m.left, 3), "(\x07)");
+    EXPECT_EQ(text(q.top, q.left, 3), "(\x07)");
     set_checked(mail, 0);
     EXPECT_EQ(checked_radio(top, 3), nullptr);
     close_window(top);

@@ -92,7 +92,9 @@ TEST_F(BarTest, ThumbAtEveryValueOfASmallRange) {
         int cell = static_cast<int>(column(40, 4, 8).find('\xF0'));
         ASSERT_GE(cell, last) << v;
         last = cell;
-        if (v == 0) EXPECT_EQ(cell, 0);
+        if (v == 0) {
+            EXPECT_EQ(cell, 0);
+        }
     }
     EXPECT_EQ(last, 4);
 }

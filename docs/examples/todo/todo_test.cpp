@@ -6,9 +6,9 @@
 #include <list>
 #include <string>
 
-#include "testkit/testkit.h"
+#include <velm/testkit/testkit.h>
 #include "todo.h"
-#include "ui/window.h"
+#include <velm/ui/window.h>
 
 using namespace velm;
 
