@@ -698,4 +698,32 @@ TEST(GameRun, MouseDoesNothingWithoutMouseMode) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// The wheel, turned over both wells and between them with mouse mode on,
+// steers nothing and changes nothing on the screen: a run with it shows
+// what the same run without it shows.
+TEST(GameRun, TheWheelDoesNothing) {
+    auto run = [](bool wheel) {
+        GameScript s;
+        std::string seen;
+        s.at(T0 + 55, [&] {
+            place(players[1], 6, 0, 4, 3);
+            for (int16_t col : {20, 40, 56, 70}) {
+                if (!wheel) break;
+                s.m.dev.mouse(0x80, 0xFF00, 12, col);
+                s.m.dev.mouse(0x80, 0x0100, 12, col);
+            }
+        });
+        s.at(T0 + 1000, [&] {
+            seen = s.area(0, 0, 24, 79) + std::to_string(players[1].x) + std::to_string(players[1].rotation) +
+                   std::to_string(players[1].interval);
+        });
+        s.quit_at(T0 + 1100);
+        EXPECT_EQ(s.run({"-m"}), 0);
+        return seen;
+    };
+    std::string plain = run(false);
+    EXPECT_FALSE(plain.empty());
+    EXPECT_EQ(run(true), plain);
+}
+
 }  // namespace
