@@ -15,7 +15,6 @@
 #include <cstring>
 
 #include "screen/draw.h"
-#include "screen/mouse.h"
 #include "screen/pc.h"
 #include "screen/video.h"
 #include "ui/controls/controls.h"
@@ -202,9 +201,7 @@ void press(Window* w, const Rect& r, int32_t lparam) {
     EditState copy = get_edit_state(w);
     set_capture(w);
     w->state |= STATE_PRESSED;
-    Window* f = get_focus();
-    if (f) send_message(f, MSG_KILLFOCUS, 0, 0, w);
-    send_message(w, MSG_SETFOCUS, 0, 0, f);
+    take_focus(w);
     EditState e = get_edit_state(w);
     clear_selection(e);
     if (e.length != 0) {
@@ -214,7 +211,6 @@ void press(Window* w, const Rect& r, int32_t lparam) {
         e.cursor = e.selstart = e.selend = p;
     }
     set_edit_state(w, e);
-    if (f && f != w) send_message(f, MSG_PAINT, 0, 0, nullptr);
     edit_paint(w, r, copy, e, 1);
 }
 
@@ -315,11 +311,9 @@ int16_t editbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, 
         set_edit_state(w, fresh_state(w));
         return 1;
     }
-    // The parent may be gone already when the list is destroyed front to
-    // back: nothing that reads it (the screen rectangle) runs on MSG_DESTROY.
-    if (msg == MSG_DESTROY) return 1;
     sync_state(w);
     Rect r = get_screen_rect(w);
+    if (capture_drag(w, r, msg, wparam, lparam, DragSteps{press, drag_step, drag_step, nullptr})) return 1;
     EditState e = get_edit_state(w);
     switch (msg) {
     case MSG_PAINT:
@@ -339,27 +333,6 @@ int16_t editbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, 
         set_cursor_style(0);
         park_cursor();
         return 1;
-    case MSG_LBUTTONDOWN:
-        if (w->flags & FLAG_CHILD) press(w, r, lparam);
-        return 1;
-    case MSG_LBUTTONUP:
-        if (w->flags & FLAG_CHILD) {
-            release_capture();
-            w->state &= static_cast<uint16_t>(~STATE_PRESSED);
-        }
-        return 1;
-    case MSG_MOUSEMOVE:
-        if ((w->flags & FLAG_CHILD) && (wparam & 1) && get_capture())
-            drag_step(w, r, point_row(lparam), point_col(lparam));
-        return 1;
-    case MSG_TIMER:
-        if (get_capture() == w) {
-            int16_t row = 0, col = 0;
-            mouse_state(nullptr, &row, &col);
-            drag_step(w, r, row, col);
-            return 1;
-        }
-        break;
     case MSG_KEY:
         if (edit_key(w, r, static_cast<uint16_t>(wparam), static_cast<uint16_t>(lparam & 0xFFFF))) return 1;
         break;

@@ -26,15 +26,6 @@ namespace velm {
 
 namespace {
 
-// What the class leaves to the default handler. A dialog is destroyed front
-// to back, so a control hears MSG_DESTROY after its parent is gone: answer
-// it here, where nothing needs the parent, rather than let the default
-// handler work out a screen rectangle through it.
-int16_t pass_on(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    if (msg == MSG_DESTROY) return 1;
-    return default_handler(w, msg, wparam, lparam, other);
-}
-
 constexpr uint8_t KEY_ESC = 27;
 constexpr uint8_t KEY_ENTER = 13;
 constexpr uint8_t KEY_TABCHAR = 9;
@@ -58,10 +49,13 @@ Window* step(Window* parent, Window* x, bool forward) {
     return forward ? next_focusable(parent, x) : prev_focusable(parent, x);
 }
 
-// F loses the focus to T (F may be T): both are told, then both repainted.
-void move_focus(Window* f, Window* t) {
-    send_message(f, MSG_KILLFOCUS, 0, 0, t);
-    send_message(t, MSG_SETFOCUS, 0, 0, f);
+// F, the focus window, loses the focus to T, then both are repainted. When
+// F is T, Tab and the arrows tell it all the same (retell); a hot key does not.
+void move_focus(Window* f, Window* t, bool retell) {
+    if (f != t || retell) {
+        send_message(f, MSG_KILLFOCUS, 0, 0, t);
+        send_message(t, MSG_SETFOCUS, 0, 0, f);
+    }
     send_message(f, MSG_PAINT, 0, 0, nullptr);
     send_message(t, MSG_PAINT, 0, 0, nullptr);
 }
@@ -97,7 +91,7 @@ void tab_focus(Window* w, bool forward) {
         Window* checked = first ? find_first(first, k, MATCH_STATE) : nullptr;
         if (checked && checked->idgroup == x->idgroup && !skipped(checked)) x = checked;
     }
-    move_focus(f, x);
+    move_focus(f, x, true);
 }
 
 // Arrows: the neighbour within the focus's group; outside a group, Tab.
@@ -116,7 +110,7 @@ void arrow_focus(Window* w, bool forward) {
         if (x->idgroup == f->idgroup && !skipped(x)) break;
         if (x == f || --limit < 0) return;
     }
-    move_focus(f, x);
+    move_focus(f, x, true);
 }
 
 void hotkey(Window* w, uint16_t key) {
@@ -143,12 +137,7 @@ void hotkey(Window* w, uint16_t key) {
         if (t == start || --limit < 0) t = nullptr;
     }
     if (!t) return;
-    if (t != f) {
-        send_message(f, MSG_KILLFOCUS, 0, 0, t);
-        send_message(t, MSG_SETFOCUS, 0, 0, f);
-    }
-    send_message(f, MSG_PAINT, 0, 0, nullptr);
-    send_message(t, MSG_PAINT, 0, 0, nullptr);
+    move_focus(f, t, false);
     post_event(t, MSG_CLICK, 0, 0, nullptr);
 }
 
@@ -238,9 +227,9 @@ int16_t window_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, W
         return 1;
     case MSG_CLOSE:
         cancel_drag(w);
-        return pass_on(w, msg, wparam, lparam, other);
+        return default_handler(w, msg, wparam, lparam, other);
     default:
-        return pass_on(w, msg, wparam, lparam, other);
+        return default_handler(w, msg, wparam, lparam, other);
     }
 }
 
@@ -278,10 +267,7 @@ int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam,
             invert_frame(outline_at(w, w->data[2], w->data[3]));
         set_capture(w);
         w->state |= STATE_PRESSED;
-        Window* f = get_focus();
-        if (f) send_message(f, MSG_KILLFOCUS, 0, 0, w);
-        send_message(w, MSG_SETFOCUS, 0, 0, f);
-        if (f && f != w) send_message(f, MSG_PAINT, 0, 0, nullptr);
+        take_focus(w);
         send_message(w, MSG_PAINT, 0, 0, nullptr);
         w->data[0] = w->data[2] = row;
         w->data[1] = w->data[3] = col;
@@ -314,7 +300,7 @@ int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam,
         return 1;
     }
     default:
-        return pass_on(w, msg, wparam, lparam, other);
+        return default_handler(w, msg, wparam, lparam, other);
     }
 }
 

@@ -19,7 +19,6 @@
 #include <new>
 
 #include "screen/draw.h"
-#include "screen/mouse.h"
 #include "ui/controls/controls.h"
 
 namespace velm {
@@ -109,12 +108,19 @@ void press(Window* w, const Rect& r, int32_t lparam) {
         set_list_state(w, s);
         listbox_select(w, s.current, 1);
     }
-    Window* f = get_focus();
-    if (f) send_message(f, MSG_KILLFOCUS, 0, 0, w);
-    send_message(w, MSG_SETFOCUS, 0, 0, f);
-    if (f && f != w) send_message(f, MSG_PAINT, 0, 0, nullptr);
+    take_focus(w);
     s = get_list_state(w);
     listbox_paint(w, r, snap, s, 0);
+}
+
+// A move tracks while it is on the list, or while the list shows pressed.
+void move(Window* w, const Rect& r, int16_t row, int16_t col) {
+    if (point_in_rect(make_point(row, col), r) || (w->state & STATE_PRESSED)) track(w, r, row, col);
+}
+
+void released(Window* w, const Rect& r) {
+    ListState s = get_list_state(w);
+    listbox_paint(w, r, s, s, 1);
 }
 
 }  // namespace
@@ -347,39 +353,13 @@ int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam) {
 }
 
 int16_t listbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    // The parent may be gone already when the list is destroyed front to
-    // back: nothing that reads it runs on MSG_DESTROY.
     if (msg == MSG_DESTROY) {
         listbox_free(w);
         return 1;
     }
     Rect r = get_screen_rect(w);
-    bool child = (w->flags & FLAG_CHILD) != 0;
+    if (capture_drag(w, r, msg, wparam, lparam, DragSteps{press, move, track, released})) return 1;
     switch (msg) {
-    case MSG_LBUTTONDOWN:
-        if (child) press(w, r, lparam);
-        return 1;
-    case MSG_LBUTTONUP:
-        if (child) {
-            release_capture();
-            w->state &= static_cast<uint16_t>(~STATE_PRESSED);
-            ListState s = get_list_state(w);
-            listbox_paint(w, r, s, s, 1);
-        }
-        return 1;
-    case MSG_MOUSEMOVE:
-        if (child && (wparam & 1) && get_capture() &&
-            (point_in_rect(lparam, r) || (w->state & STATE_PRESSED)))
-            track(w, r, point_row(lparam), point_col(lparam));
-        return 1;
-    case MSG_TIMER:
-        if (get_capture() == w) {
-            int16_t row = 0, col = 0;
-            mouse_state(nullptr, &row, &col);
-            track(w, r, row, col);
-            return 1;
-        }
-        break;
     case MSG_KEY:
         if (listbox_key(w, r, static_cast<uint16_t>(wparam), lparam)) return 1;
         break;
