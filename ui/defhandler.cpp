@@ -6,6 +6,7 @@
 // The capture is held from a left press on a control to the next release
 // that reaches the default handler (or until that window is destroyed).
 #include "screen/draw.h"
+#include "screen/mouse.h"
 #include "ui/window.h"
 
 namespace velm {
@@ -67,7 +68,7 @@ int16_t default_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, 
         if (control) release(w, wparam, lparam, other);
         return 1;
     case MSG_MOUSEMOVE:
-        if (control && (wparam & 1) && get_capture()) track(w, lparam);
+        if (control && (wparam & MOUSE_BUTTON_LEFT) && get_capture()) track(w, lparam);
         return 1;
     case MSG_PAINT:
         fill_rect(0, static_cast<int16_t>(window_attr(w, 1)), get_screen_rect(w));

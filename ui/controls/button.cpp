@@ -10,6 +10,7 @@
 // to the button created with FLAG_DEFAULT. The state functions at the end
 // only change or read a bit; callers repaint.
 #include "screen/draw.h"
+#include "screen/keys.h"
 #include "screen/pc.h"
 #include "ui/controls/controls.h"
 
@@ -18,13 +19,13 @@ namespace velm {
 namespace {
 
 constexpr int32_t PRESS_MS = 125;
-constexpr uint8_t KEY_SPACE = 0x20;
 
 int16_t slot(const std::array<uint16_t, 4>& attrs, int i) { return static_cast<int16_t>(attrs[i] & 0xFF); }
 
 bool pressed(const Window* w) { return (w->state & STATE_PRESSED) != 0; }
 
-bool is_space(int16_t key) { return (key & 0xFF) == KEY_SPACE; }
+// By the character: any key word that carries a space presses.
+bool is_space(int16_t key) { return char_of(static_cast<uint16_t>(key)) == char_of(KEY_SPACE); }
 
 // The first window from the parent onwards created as the default button.
 Window* flag_default_button(Window* parent) {

@@ -18,7 +18,7 @@ int16_t capture_drag(Window* w, const Rect& r, int16_t msg, int16_t wparam, int3
         }
         return 1;
     case MSG_MOUSEMOVE:
-        if (control && (wparam & 1) && get_capture()) steps.move(w, r, point_row(lparam), point_col(lparam));
+        if (control && (wparam & MOUSE_BUTTON_LEFT) && get_capture()) steps.move(w, r, point_row(lparam), point_col(lparam));
         return 1;
     case MSG_TIMER:
         if (get_capture() != w) return 0;

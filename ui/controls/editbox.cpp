@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "screen/draw.h"
+#include "screen/keys.h"
 #include "screen/pc.h"
 #include "screen/video.h"
 #include "ui/controls/controls.h"
@@ -22,16 +23,6 @@
 namespace velm {
 
 namespace {
-
-constexpr uint8_t SCAN_HOME = 0x47;
-constexpr uint8_t SCAN_LEFT = 0x4B;
-constexpr uint8_t SCAN_RIGHT = 0x4D;
-constexpr uint8_t SCAN_END = 0x4F;
-constexpr uint8_t SCAN_INSERT = 0x52;
-constexpr uint8_t SCAN_DELETE = 0x53;
-constexpr uint8_t SCAN_CTRL_LEFT = 0x73;
-constexpr uint8_t SCAN_CTRL_RIGHT = 0x74;
-constexpr uint8_t CH_BACKSPACE = 8;
 
 int16_t text_length(const Window* w) {
     return static_cast<int16_t>(strnlen(w->text, static_cast<size_t>(w->textsize > 0 ? w->textsize : 0)));
@@ -104,7 +95,7 @@ int16_t word_right(const char* t, int16_t i, int16_t length) {
 bool char_key(Window* w, EditState& e, uint8_t ch, uint16_t shift) {
     if ((w->style & ES_LOWER) && ch >= 'A' && ch <= 'Z') ch = static_cast<uint8_t>(ch + ('a' - 'A'));
     if ((w->style & ES_UPPER) && ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - ('a' - 'A'));
-    if (ch == CH_BACKSPACE) {
+    if (ch == char_of(KEY_BACKSPACE)) {
         if (has_selection(e)) {
             delete_selection(w, e);
             return true;
@@ -264,39 +255,39 @@ int16_t edit_key(Window* w, const Rect& r, uint16_t key, uint16_t shift) {
     EditState e = get_edit_state(w);
     EditState old = e;
     int16_t changed = 0;
-    switch (static_cast<uint8_t>(key >> 8)) {
-    case SCAN_HOME:
+    switch (scan_of(key)) {
+    case scan_of(KEY_HOME):
         e.cursor = 0;
         clear_selection(e);
         break;
-    case SCAN_LEFT:
+    case scan_of(KEY_LEFT):
         if (e.cursor > 0) --e.cursor;
         clear_selection(e);
         break;
-    case SCAN_RIGHT:
+    case scan_of(KEY_RIGHT):
         if (e.cursor < e.length) ++e.cursor;
         clear_selection(e);
         break;
-    case SCAN_END:
+    case scan_of(KEY_END):
         e.cursor = e.length;
         clear_selection(e);
         break;
-    case SCAN_INSERT:
+    case scan_of(KEY_INSERT):
         break;  // the BIOS toggled the Insert bit; the paint shows the new caret
-    case SCAN_DELETE:
+    case scan_of(KEY_DELETE):
         if (has_selection(e) || e.cursor < e.length) changed = 1;
         delete_key(w, e);
         break;
-    case SCAN_CTRL_LEFT:
+    case scan_of(KEY_CTRL_LEFT):
         e.cursor = word_left(w->text, e.cursor);
         clear_selection(e);
         break;
-    case SCAN_CTRL_RIGHT:
+    case scan_of(KEY_CTRL_RIGHT):
         e.cursor = word_right(w->text, e.cursor, e.length);
         clear_selection(e);
         break;
     default:
-        if (!char_key(w, e, static_cast<uint8_t>(key & 0xFF), shift)) return 0;
+        if (!char_key(w, e, char_of(key), shift)) return 0;
         changed = 1;
         break;
     }

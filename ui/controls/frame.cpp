@@ -20,20 +20,13 @@
 #include <cstring>
 #include "screen/draw.h"
 #include "screen/keys.h"
+#include "screen/mouse.h"
 #include "ui/controls/controls.h"
 
 namespace velm {
 
 namespace {
 
-constexpr uint8_t KEY_ESC = 27;
-constexpr uint8_t KEY_ENTER = 13;
-constexpr uint8_t KEY_TABCHAR = 9;
-constexpr uint8_t SCAN_TAB = 0x0F;
-constexpr uint8_t SCAN_UP = 0x48;
-constexpr uint8_t SCAN_LEFT = 0x4B;
-constexpr uint8_t SCAN_DOWN = 0x50;
-constexpr uint8_t SCAN_RIGHT = 0x4D;
 constexpr int16_t SHADOW_ATTR = 0x08;
 
 
@@ -114,7 +107,7 @@ void arrow_focus(Window* w, bool forward) {
 }
 
 void hotkey(Window* w, uint16_t key) {
-    uint8_t c = key & 0xFF;
+    uint8_t c = char_of(key);
     int letter;
     if (w->style & WS_PLAINKEYS) {
         letter = c;
@@ -141,23 +134,25 @@ void hotkey(Window* w, uint16_t key) {
     post_event(t, MSG_CLICK, 0, 0, nullptr);
 }
 
+// Esc and Enter count by their characters, the arrows and Tab by their keys
+// (Shift-Tab is Tab's key without the character).
 void window_key(Window* w, uint16_t key) {
-    uint8_t c = key & 0xFF;
-    uint8_t s = key >> 8;
-    if (c == KEY_ESC) {
+    uint8_t c = char_of(key);
+    uint8_t s = scan_of(key);
+    if (c == char_of(KEY_ESC)) {
         Window q{};
         q.idwin = ID_CANCEL;
         if (Window* t = find_first(w, q, MATCH_ID)) post_event(t, MSG_CLICK, 0, 0, nullptr);
-    } else if (c == KEY_ENTER) {
+    } else if (c == char_of(KEY_ENTER)) {
         Window q{};
         q.state = STATE_DEFAULT;
         if (Window* t = find_first(w, q, MATCH_STATE)) post_event(t, MSG_CLICK, 0, 0, nullptr);
-    } else if (s == SCAN_UP || s == SCAN_LEFT) {
+    } else if (s == scan_of(KEY_UP) || s == scan_of(KEY_LEFT)) {
         arrow_focus(w, false);
-    } else if (s == SCAN_DOWN || s == SCAN_RIGHT) {
+    } else if (s == scan_of(KEY_DOWN) || s == scan_of(KEY_RIGHT)) {
         arrow_focus(w, true);
-    } else if (s == SCAN_TAB) {
-        tab_focus(w, c == KEY_TABCHAR);
+    } else if (s == scan_of(KEY_TAB)) {
+        tab_focus(w, c == char_of(KEY_TAB));
     } else {
         hotkey(w, key);
     }
@@ -205,8 +200,8 @@ void cancel_drag(Window* w) {
 }  // namespace
 
 char alt_letter(uint16_t key) {
-    if ((key & 0xFF) != 0) return 0;
-    uint8_t s = key >> 8;
+    if (char_of(key) != 0) return 0;
+    uint8_t s = scan_of(key);
     for (size_t i = 0; i < LETTER_SCANS.size(); ++i)
         if (LETTER_SCANS[i] == s) return static_cast<char>('a' + i);
     return 0;
@@ -277,7 +272,7 @@ int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam,
         return 1;
     }
     case MSG_MOUSEMOVE:
-        if (!(w->flags & FLAG_CHILD) || !(wparam & 1) || !w->parent || !get_capture()) return 1;
+        if (!(w->flags & FLAG_CHILD) || !(wparam & MOUSE_BUTTON_LEFT) || !w->parent || !get_capture()) return 1;
         if (row == w->data[2] && col == w->data[3]) return 1;
         invert_frame(outline_at(w, w->data[2], w->data[3]));
         invert_frame(outline_at(w, row, col));

@@ -19,18 +19,12 @@
 #include <new>
 
 #include "screen/draw.h"
+#include "screen/keys.h"
 #include "ui/controls/controls.h"
 
 namespace velm {
 
 namespace {
-
-constexpr uint8_t SCAN_HOME = 0x47;
-constexpr uint8_t SCAN_UP = 0x48;
-constexpr uint8_t SCAN_PGUP = 0x49;
-constexpr uint8_t SCAN_END = 0x4F;
-constexpr uint8_t SCAN_DOWN = 0x50;
-constexpr uint8_t SCAN_PGDN = 0x51;
 
 int16_t min16(int32_t a, int32_t b) { return static_cast<int16_t>(a < b ? a : b); }
 int16_t max16(int32_t a, int32_t b) { return static_cast<int16_t>(a > b ? a : b); }
@@ -309,27 +303,27 @@ int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam) {
     ListState snap = s;
     int16_t count = item_count(s);
     int16_t page = static_cast<int16_t>(r.bottom - r.top);  // rows - 1
-    switch (static_cast<uint8_t>(key >> 8)) {
-    case SCAN_HOME:
+    switch (scan_of(key)) {
+    case scan_of(KEY_HOME):
         if (count) s.current = 0;
         break;
-    case SCAN_UP:
+    case scan_of(KEY_UP):
         if (count) s.current = max16(0, s.current - 1);
         break;
-    case SCAN_PGUP:
+    case scan_of(KEY_PGUP):
         if (count) s.current = max16(0, s.current - page);
         break;
-    case SCAN_END:
+    case scan_of(KEY_END):
         if (count) s.current = max16(0, count - 1);
         break;
-    case SCAN_DOWN:
+    case scan_of(KEY_DOWN):
         if (count) s.current = min16(s.current + 1, count - 1);
         break;
-    case SCAN_PGDN:
+    case scan_of(KEY_PGDN):
         if (count) s.current = min16(s.current + page, count - 1);
         break;
     default: {
-        char ch = fold(static_cast<char>(key & 0xFF));
+        char ch = fold(static_cast<char>(char_of(key)));
         if (!char_accepted(static_cast<uint8_t>(ch), 0x01)) return 0;
         if (!count) break;
         auto matches = [&](int16_t i) {
