@@ -302,6 +302,7 @@ int16_t editbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, 
         set_edit_state(w, fresh_state(w));
         return 1;
     }
+    if (msg == MSG_DESTROY) return 1;  // the buffer is the window's own
     sync_state(w);
     Rect r = get_screen_rect(w);
     if (capture_drag(w, r, msg, wparam, lparam, DragSteps{press, drag_step, drag_step, nullptr})) return 1;
