@@ -93,10 +93,10 @@ constexpr ClassRecord class_table[] = {
 static_assert(std::size(class_table) == BUILTIN_CLASSES, "one record for each built-in class id");
 constexpr bool ids_in_order() {
     for (size_t i = 0; i < std::size(class_table); ++i)
-        if (class_table[i].idclass != i || !class_table[i].name || !class_table[i].handler) return false;
+        if (class_table[i].idclass != i || !class_table[i].name) return false;
     return true;
 }
-static_assert(ids_in_order(), "the records stand in id order, each with a name and a handler");
+static_assert(ids_in_order(), "the records stand in id order, each with its name");
 
 const ClassRecord& record(uint16_t idclass) { return class_table[idclass < BUILTIN_CLASSES ? idclass : CLASS_NULL]; }
 

@@ -29,7 +29,6 @@ namespace {
 
 constexpr int16_t SHADOW_ATTR = 0x08;
 
-
 bool skipped(const Window* x) { return (x->flags & (FLAG_NOTAB | FLAG_INERT)) != 0; }
 
 int list_length() {
