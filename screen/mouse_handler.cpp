@@ -1,8 +1,8 @@
 // The routine the mouse driver calls for every move and button change. Each
-// call hands at most one report to the post the window system gave it; the
-// post merges a move into the move that still waits in its queue, so at
-// most one move event is ever queued and it always holds the latest
-// position.
+// call hands the report, in cells, to the post the window system gave it;
+// the post queues at most one event and merges a move into the move that
+// still waits in its queue, so at most one move event is ever queued and it
+// always holds the latest position.
 //
 // Why no lock: the emulated driver calls this only from the main flow, while
 // the PC pulls input during a key check or a wait. The post and the queue's
@@ -17,9 +17,6 @@ namespace {
 
 constexpr uint16_t MOUSE_CELL_PIXELS = 8;
 
-// First match wins: a move before any button, middle release before middle press.
-constexpr uint16_t cond_order[] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x40, 0x20};
-
 MousePost mouse_post = nullptr;
 
 }  // namespace
@@ -29,13 +26,7 @@ void mouse_set_post(MousePost post) { mouse_post = post; }
 void mouse_event_handler(uint16_t cond, uint16_t buttons, uint16_t x, uint16_t y) {
     // Installed before the window system handed its post: nowhere to put it.
     if (!mouse_post) return;
-    for (uint16_t one : cond_order) {
-        if (cond & one) {
-            mouse_post(one, buttons, static_cast<int16_t>(y / MOUSE_CELL_PIXELS),
-                       static_cast<int16_t>(x / MOUSE_CELL_PIXELS));
-            return;
-        }
-    }
+    mouse_post(cond, buttons, static_cast<int16_t>(y / MOUSE_CELL_PIXELS), static_cast<int16_t>(x / MOUSE_CELL_PIXELS));
 }
 
 }  // namespace velm

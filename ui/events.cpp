@@ -51,9 +51,10 @@ struct CondMessage {
     int16_t msg;
 };
 
+// First match wins: a move before any button, middle release before middle press.
 constexpr CondMessage cond_messages[] = {
     {0x01, MSG_MOUSEMOVE}, {0x02, MSG_LBUTTONDOWN}, {0x04, MSG_LBUTTONUP}, {0x08, MSG_RBUTTONDOWN},
-    {0x10, MSG_RBUTTONUP}, {0x20, MSG_MBUTTONDOWN}, {0x40, MSG_MBUTTONUP},
+    {0x10, MSG_RBUTTONUP}, {0x40, MSG_MBUTTONUP},   {0x20, MSG_MBUTTONDOWN},
 };
 
 }  // namespace
@@ -69,9 +70,13 @@ int16_t post_event(Window* window, int16_t msg, int16_t wparam, int32_t lparam, 
 void post_mouse_event(uint16_t cond, uint16_t buttons, int16_t row, int16_t col) {
     if (!have_queue()) return;  // the handler outlived the queue
     int16_t msg = 0;
-    for (const CondMessage& cm : cond_messages)
-        if (cm.cond == cond) msg = cm.msg;
-    if (msg == 0) return;
+    for (const CondMessage& cm : cond_messages) {
+        if (cond & cm.cond) {
+            msg = cm.msg;
+            break;
+        }
+    }
+    if (msg == 0) return;  // nothing the window system hears of
     Event e{nullptr, msg, static_cast<int16_t>(buttons), make_point(row, col), nullptr};
     if (msg == MSG_MOUSEMOVE && ui.pending_move) {
         *ui.pending_move = e;

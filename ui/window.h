@@ -128,7 +128,8 @@ struct Event {
     Window* other;
 };
 
-// What a stop and a new start leave as it is; ui_reset clears it.
+// What a stop and a new start leave as it is; ui_reset clears it all but
+// the count of live allocations.
 struct UiLasting {
     Window* focuscache;       // the focused window last found, to save the search
     Window* capture;          // the window holding the mouse capture, or null
