@@ -7,12 +7,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include "../ui/rect.h"
+#include "rect.h"
 
 namespace velm {
 
 enum : uint8_t { INPUT_KEY = 1, INPUT_MOUSE = 2 };
-constexpr uint16_t MOUSE_WHEEL = 0x80;  // condition bit of a wheel notch
 
 struct InputItem {
     uint8_t kind;      // INPUT_KEY or INPUT_MOUSE

@@ -21,7 +21,6 @@ namespace velm {
 
 namespace {
 
-constexpr int BUILTIN_HANDLERS = 17;
 constexpr int16_t MAX_TEXTSIZE = 0x7FFE;  // the buffer size must fit the signed word
 
 void unpack_scheme(uint32_t packed, std::array<uint16_t, 4>& out) {
@@ -31,8 +30,8 @@ void unpack_scheme(uint32_t packed, std::array<uint16_t, 4>& out) {
 bool in_list(const Window* w) { return w == ui.window_list || w->prev != nullptr; }
 
 void forget(const Window* w) {
-    if (focus_cache == w) focus_cache = nullptr;
-    if (capture == w) capture = nullptr;
+    if (ui.lasting.focuscache == w) ui.lasting.focuscache = nullptr;
+    if (ui.lasting.capture == w) ui.lasting.capture = nullptr;
 }
 
 void tell_destroy(Window* w) {
@@ -107,7 +106,7 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
         w->attr[i] = a[i];
         w->altattr[i] = b[i];
     }
-    w->msghandler = handler ? handler : class_handlers[idclass < BUILTIN_HANDLERS ? idclass : CLASS_NULL];
+    w->msghandler = handler ? handler : class_handler(idclass);
     w->saveunder = nullptr;
     w->user = nullptr;
     ui.window_list = append_window(ui.window_list, w);

@@ -24,6 +24,7 @@
 #include <new>
 
 #include "screen/draw.h"
+#include "screen/keys.h"
 #include "screen/mouse.h"
 #include "screen/pc.h"
 #include "ui/controls/controls.h"
@@ -32,13 +33,6 @@ namespace velm {
 
 namespace {
 
-constexpr uint8_t SCAN_HOME = 0x47;
-constexpr uint8_t SCAN_UP = 0x48;
-constexpr uint8_t SCAN_PGUP = 0x49;
-constexpr uint8_t SCAN_END = 0x4F;
-constexpr uint8_t SCAN_DOWN = 0x50;
-constexpr uint8_t SCAN_PGDN = 0x51;
-constexpr uint8_t KEY_ENTERCHAR = 0x0D;
 constexpr int16_t WHEEL_ITEMS = 3;  // items a wheel notch scrolls
 
 int16_t min16(int32_t a, int32_t b) { return static_cast<int16_t>(a < b ? a : b); }
@@ -168,13 +162,6 @@ void bar_action(Window* w, const Rect& r, int16_t part, int32_t point) {
     }
 }
 
-// The focus comes to the list as the default handler gives it on a press.
-void take_focus(Window* w) {
-    Window* f = get_focus();
-    if (f) send_message(f, MSG_KILLFOCUS, 0, 0, w);
-    send_message(w, MSG_SETFOCUS, 0, 0, f);
-    if (f && f != w) send_message(f, MSG_PAINT, 0, 0, nullptr);
-}
 
 // A press on the own bar: the list keeps (or takes) the focus, the part
 // acts at once and is held for the timer and the drag.
@@ -220,6 +207,49 @@ void press(Window* w, const Rect& r, int32_t lparam) {
     listbox_paint(w, r, snap, s, 0);
     changed(w, snap.current);
     if (onitem && double_click(w, get_list_state(w).current)) notify(w, LN_CHOOSE);
+}
+
+// The own bar's share of the mouse: a press on it, and while that press
+// holds the capture its moves (the thumb dragged), its release and the
+// timer's ticks (an arrow or the track held repeats while the pointer stays
+// on that part; a page stops under the pointer). 0 for the rest.
+int16_t own_bar_mouse(Window* w, const Rect& r, int16_t msg, int16_t wparam, int32_t lparam) {
+    (void)wparam;
+    if (msg == MSG_LBUTTONDOWN && (w->flags & FLAG_CHILD) && own_bar(w) && point_in_rect(lparam, bar_rect(r))) {
+        press_bar(w, r, lparam);
+        return 1;
+    }
+    if (w->more[0] == SB_NONE || get_capture() != w) return 0;
+    switch (msg) {
+    case MSG_LBUTTONUP:
+        w->more[0] = SB_NONE;
+        release_capture();
+        return 1;
+    case MSG_MOUSEMOVE:
+        if (w->more[0] == SB_THUMB) bar_action(w, r, SB_THUMB, lparam);
+        return 1;
+    case MSG_TIMER:
+        if (w->more[0] != SB_THUMB && ++w->more[1] >= SB_REPEAT_AFTER) {
+            int16_t row = 0, col = 0;
+            mouse_state(nullptr, &row, &col);
+            int32_t p = make_point(row, col);
+            if (scrollbar_part(bar_rect(r), bar_state(w, r, get_list_state(w)), p) == w->more[0])
+                bar_action(w, r, w->more[0], p);
+        }
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// A move tracks while it is on the list, or while the list shows pressed.
+void move(Window* w, const Rect& r, int16_t row, int16_t col) {
+    if (point_in_rect(make_point(row, col), r) || (w->state & STATE_PRESSED)) track(w, r, row, col);
+}
+
+void released(Window* w, const Rect& r) {
+    ListState s = get_list_state(w);
+    listbox_paint(w, r, s, s, 1);
 }
 
 }  // namespace
@@ -411,7 +441,7 @@ int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam) {
     (void)lparam;
     // Enter chooses the current item and still goes on to the dialog (its
     // default button).
-    if ((key & 0xFF) == KEY_ENTERCHAR) {
+    if (char_of(key) == char_of(KEY_ENTER)) {
         if (item_count(get_list_state(w)) > 0) notify(w, LN_CHOOSE);
         return 0;
     }
@@ -419,27 +449,27 @@ int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam) {
     ListState snap = s;
     int16_t count = item_count(s);
     int16_t page = static_cast<int16_t>(r.bottom - r.top);  // rows - 1
-    switch (static_cast<uint8_t>(key >> 8)) {
-    case SCAN_HOME:
+    switch (scan_of(key)) {
+    case scan_of(KEY_HOME):
         if (count) s.current = 0;
         break;
-    case SCAN_UP:
+    case scan_of(KEY_UP):
         if (count) s.current = max16(0, s.current - 1);
         break;
-    case SCAN_PGUP:
+    case scan_of(KEY_PGUP):
         if (count) s.current = max16(0, s.current - page);
         break;
-    case SCAN_END:
+    case scan_of(KEY_END):
         if (count) s.current = max16(0, count - 1);
         break;
-    case SCAN_DOWN:
+    case scan_of(KEY_DOWN):
         if (count) s.current = min16(s.current + 1, count - 1);
         break;
-    case SCAN_PGDN:
+    case scan_of(KEY_PGDN):
         if (count) s.current = min16(s.current + page, count - 1);
         break;
     default: {
-        char ch = fold(static_cast<char>(key & 0xFF));
+        char ch = fold(static_cast<char>(char_of(key)));
         if (!char_accepted(static_cast<uint8_t>(ch), 0x01)) return 0;
         if (!count) break;
         auto matches = [&](int16_t i) {
@@ -477,65 +507,17 @@ int16_t listbox_set_current(Window* w, int16_t index) {
 }
 
 int16_t listbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    // The parent may be gone already when the list is destroyed front to
-    // back: nothing that reads it runs on MSG_DESTROY.
     if (msg == MSG_DESTROY) {
         listbox_free(w);
         return 1;
     }
     Rect r = get_screen_rect(w);
-    bool child = (w->flags & FLAG_CHILD) != 0;
-    bool held = w->more[0] != SB_NONE && get_capture() == w;  // the own bar's press
+    if (own_bar_mouse(w, r, msg, wparam, lparam)) return 1;
+    if (capture_drag(w, r, msg, wparam, lparam, DragSteps{press, move, track, released})) return 1;
     switch (msg) {
-    case MSG_LBUTTONDOWN:
-        if (child && own_bar(w) && point_in_rect(lparam, bar_rect(r)))
-            press_bar(w, r, lparam);
-        else if (child)
-            press(w, r, lparam);
-        return 1;
-    case MSG_LBUTTONUP:
-        if (held) {
-            w->more[0] = SB_NONE;
-            release_capture();
-        } else if (child) {
-            release_capture();
-            w->state &= static_cast<uint16_t>(~STATE_PRESSED);
-            ListState s = get_list_state(w);
-            listbox_paint(w, r, s, s, 1);
-        }
-        return 1;
-    case MSG_MOUSEMOVE:
-        if (held) {
-            if (w->more[0] == SB_THUMB) bar_action(w, r, SB_THUMB, lparam);
-            return 1;
-        }
-        if (child && (wparam & 1) && get_capture() &&
-            (point_in_rect(lparam, r) || (w->state & STATE_PRESSED)))
-            track(w, r, point_row(lparam), point_col(lparam));
-        return 1;
     case MSG_MOUSEWHEEL:
         scroll_to(w, r, get_list_state(w).top + WHEEL_ITEMS * wparam);
         return 1;
-    case MSG_TIMER:
-        if (held) {
-            // Held on an arrow or the track: repeats while the pointer
-            // stays on that part; a page stops under the pointer.
-            if (w->more[0] != SB_THUMB && ++w->more[1] >= SB_REPEAT_AFTER) {
-                int16_t row = 0, col = 0;
-                mouse_state(nullptr, &row, &col);
-                int32_t p = make_point(row, col);
-                if (scrollbar_part(bar_rect(r), bar_state(w, r, get_list_state(w)), p) == w->more[0])
-                    bar_action(w, r, w->more[0], p);
-            }
-            return 1;
-        }
-        if (get_capture() == w) {
-            int16_t row = 0, col = 0;
-            mouse_state(nullptr, &row, &col);
-            track(w, r, row, col);
-            return 1;
-        }
-        break;
     case MSG_KEY:
         if (listbox_key(w, r, static_cast<uint16_t>(wparam), lparam)) return 1;
         break;
