@@ -251,7 +251,9 @@ void dispatch_event(const Event* e) {
         else
             target = get_focus();
     }
-    if (target && target->msghandler) target->msghandler(target, e->msg, e->wparam, e->lparam, nullptr);
+    if (!target || !target->msghandler) return;
+    if (e->msg == MSG_PAINT && !is_visible(target)) return;  // a deferred repaint of a window hidden since
+    target->msghandler(target, e->msg, e->wparam, e->lparam, nullptr);
 }
 
 int16_t run_modal(int32_t timeout) {
