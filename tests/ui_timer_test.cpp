@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testkit/testkit.h"
+#include "ui/check.h"
 #include "ui/controls/controls.h"
 #include "ui/window.h"
 
@@ -107,6 +108,7 @@ TEST_F(TimerTest, EndsAndRestarts) {
     EXPECT_EQ(kill_timer(b, 2), 0) << "never set";
     ticks.clear();
     destroy_window(b);  // its two timers end with it
+    EXPECT_EQ(ui_check_invariants(), nullptr);
     run_for(660);
     EXPECT_TRUE(ticks.empty());
     // Set again: counted from now, the same id replaces the old period.
