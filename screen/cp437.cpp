@@ -3,6 +3,8 @@
 // alternates are glyphs other fonts and keyboards use for the same codes.
 #include "screen/cp437.h"
 
+#include <cstring>
+
 namespace velm {
 
 namespace {
@@ -44,6 +46,16 @@ constexpr std::array<Alternate, 14> ALTERNATES = {{
     {0x00D8, 0xE8}, {0xFFFD, 0xFE},
 }};
 
+struct CasePair {
+    uint8_t lower, upper;
+};
+constexpr std::array<CasePair, 8> ACCENTED_PAIRS = {{
+    {0x82, 0x90}, {0x81, 0x9A}, {0x94, 0x99}, {0x84, 0x8E},
+    {0x86, 0x8F}, {0x91, 0x92}, {0x87, 0x80}, {0xA4, 0xA5},
+}};
+
+size_t text_bytes(const char* p) { return strnlen(p, 4); }
+
 }  // namespace
 
 const std::array<char32_t, 256> CP437_GLYPHS = make_glyphs();
@@ -76,6 +88,98 @@ int cp437_from_unicode(char32_t ch) {
     for (const Alternate& a : ALTERNATES)
         if (a.ch == ch) return a.code;
     return -1;
+}
+
+bool utf8_texts = true;
+
+Utf8Seq utf8_sequence(const uint8_t* p, size_t n) {
+    uint8_t lead = p[0];
+    if (lead < 0x80) return {UTF8_DONE, 1, lead};
+    uint8_t len = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (len == 0) return {UTF8_BAD, 1, 0};
+    char32_t ch = lead & (0xFF >> (len + 1));
+    for (uint8_t i = 1; i < len; ++i) {
+        if (i >= n) return {UTF8_MORE, 0, 0};
+        if ((p[i] & 0xC0) != 0x80) return {UTF8_BAD, i, 0};
+        ch = ch << 6 | (p[i] & 0x3F);
+    }
+    static constexpr char32_t MIN[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ch < MIN[len] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return {UTF8_BAD, len, 0};
+    return {UTF8_DONE, len, ch};
+}
+
+TextChar read_text_char(const char* p, size_t n) {
+    uint8_t b = static_cast<uint8_t>(p[0]);
+    if (b < 0x80 || !utf8_texts) return {b, 1};
+    Utf8Seq s = utf8_sequence(reinterpret_cast<const uint8_t*>(p), n);
+    if (s.status != UTF8_DONE) return {b, 1};
+    return {static_cast<int16_t>(cp437_from_unicode(s.ch)), s.len};
+}
+
+uint8_t next_text_code(const char*& p) {
+    TextChar c = read_text_char(p, text_bytes(p));
+    p += c.len;
+    return c.code < 0 ? CP437_MISSING : static_cast<uint8_t>(c.code);
+}
+
+size_t utf8_to_cp437(const char* text, char* out, size_t size) {
+    size_t n = 0;
+    for (const char* p = text; p && *p; ++n) {
+        uint8_t code = next_text_code(p);
+        if (n + 1 < size) out[n] = static_cast<char>(code);
+    }
+    if (size > 0) out[n < size ? n : size - 1] = 0;
+    return n;
+}
+
+std::string utf8_to_cp437(std::string_view text) {
+    std::string s;
+    for (size_t i = 0; i < text.size();) {
+        TextChar c = read_text_char(text.data() + i, text.size() - i);
+        s += static_cast<char>(c.code < 0 ? CP437_MISSING : c.code);
+        i += c.len;
+    }
+    return s;
+}
+
+size_t cp437_to_utf8(const char* text, char* out, size_t size) {
+    size_t n = 0, written = 0;
+    bool full = false;
+    for (const char* p = text; p && *p; ++p) {
+        char one[3];
+        size_t k = cp437_utf8(static_cast<uint8_t>(*p), one);
+        full = full || n + k >= size;
+        if (!full) {
+            std::memcpy(out + n, one, k);
+            written = n + k;
+        }
+        n += k;
+    }
+    if (size > 0) out[written] = 0;
+    return n;
+}
+
+std::string cp437_to_utf8(std::string_view text) {
+    std::string s;
+    for (char c : text) {
+        char one[3];
+        s.append(one, cp437_utf8(static_cast<uint8_t>(c), one));
+    }
+    return s;
+}
+
+uint8_t cp437_lower(uint8_t code) {
+    if (code >= 'A' && code <= 'Z') return static_cast<uint8_t>(code + ('a' - 'A'));
+    for (const CasePair& c : ACCENTED_PAIRS)
+        if (c.upper == code) return c.lower;
+    return code;
+}
+
+uint8_t cp437_upper(uint8_t code) {
+    if (code >= 'a' && code <= 'z') return static_cast<uint8_t>(code - ('a' - 'A'));
+    for (const CasePair& c : ACCENTED_PAIRS)
+        if (c.lower == code) return c.upper;
+    return code;
 }
 
 }  // namespace velm

@@ -267,7 +267,7 @@ int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam,
             n = static_cast<int16_t>(n - skip);
             if (start + n - 1 > box.right) n = static_cast<int16_t>(std::max(0, box.right - start + 1));
         }
-        put_text(r.top, start, text, n, a, 0);
+        put_text_cp437(r.top, start, text, n, a, 0);
         return 1;
     }
     case MSG_LBUTTONDOWN: {
