@@ -54,8 +54,6 @@ constexpr std::array<CasePair, 8> ACCENTED_PAIRS = {{
     {0x86, 0x8F}, {0x91, 0x92}, {0x87, 0x80}, {0xA4, 0xA5},
 }};
 
-size_t text_bytes(const char* p) { return strnlen(p, 4); }
-
 }  // namespace
 
 const std::array<char32_t, 256> CP437_GLYPHS = make_glyphs();
@@ -108,24 +106,37 @@ Utf8Seq utf8_sequence(const uint8_t* p, size_t n) {
     return {UTF8_DONE, len, ch};
 }
 
-TextChar read_text_char(const char* p, size_t n) {
-    uint8_t b = static_cast<uint8_t>(p[0]);
-    if (b < 0x80 || !utf8_texts) return {b, 1};
-    Utf8Seq s = utf8_sequence(reinterpret_cast<const uint8_t*>(p), n);
-    if (s.status != UTF8_DONE) return {b, 1};
-    return {static_cast<int16_t>(cp437_from_unicode(s.ch)), s.len};
+TextReader::TextReader(std::string_view text) : p(text.data()), end(text.data() + text.size()), utf8(utf8_texts) {
+    bool ascii = true;
+    for (const char* q = p; utf8 && q < end;) {
+        Utf8Seq s = utf8_sequence(reinterpret_cast<const uint8_t*>(q), static_cast<size_t>(end - q));
+        if (s.status != UTF8_DONE) utf8 = false;
+        ascii = ascii && s.len == 1;
+        q += s.len ? s.len : 1;
+    }
+    utf8 = utf8 && !ascii;  // ASCII is its own codes either way
 }
 
-uint8_t next_text_code(const char*& p) {
-    TextChar c = read_text_char(p, text_bytes(p));
-    p += c.len;
-    return c.code < 0 ? CP437_MISSING : static_cast<uint8_t>(c.code);
+int16_t TextReader::next() {
+    uint8_t b = static_cast<uint8_t>(*p);
+    if (!utf8 || b < 0x80) {
+        ++p;
+        return b;
+    }
+    Utf8Seq s = utf8_sequence(reinterpret_cast<const uint8_t*>(p), static_cast<size_t>(end - p));
+    p += s.len;
+    return static_cast<int16_t>(cp437_from_unicode(s.ch));
+}
+
+uint8_t TextReader::next_code() {
+    int16_t code = next();
+    return code < 0 ? CP437_MISSING : static_cast<uint8_t>(code);
 }
 
 size_t utf8_to_cp437(const char* text, char* out, size_t size) {
     size_t n = 0;
-    for (const char* p = text; p && *p; ++n) {
-        uint8_t code = next_text_code(p);
+    for (TextReader r(text ? text : ""); !r.done(); ++n) {
+        uint8_t code = r.next_code();
         if (n + 1 < size) out[n] = static_cast<char>(code);
     }
     if (size > 0) out[n < size ? n : size - 1] = 0;
@@ -134,11 +145,7 @@ size_t utf8_to_cp437(const char* text, char* out, size_t size) {
 
 std::string utf8_to_cp437(std::string_view text) {
     std::string s;
-    for (size_t i = 0; i < text.size();) {
-        TextChar c = read_text_char(text.data() + i, text.size() - i);
-        s += static_cast<char>(c.code < 0 ? CP437_MISSING : c.code);
-        i += c.len;
-    }
+    for (TextReader r(text); !r.done();) s += static_cast<char>(r.next_code());
     return s;
 }
 

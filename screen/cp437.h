@@ -6,10 +6,11 @@
 // character maps back to its code, also through the usual alternate glyphs.
 //
 // A program's texts: the library reads every text a program hands it for
-// the screen as UTF-8. Each valid UTF-8 sequence stands for its character's
-// code (alternate glyphs included), or for CP437_MISSING where code page 437
-// has none; ASCII, and every byte that is not part of a valid sequence, stand
-// for themselves, so texts written in code page 437 ("\xDB", "\xB0") keep
+// the screen as UTF-8 when the text is valid UTF-8 as a whole: each
+// character stands for its code (alternate glyphs included), or for
+// CP437_MISSING where code page 437 has none. A text with any byte outside
+// valid UTF-8 is code page 437 throughout, one byte a code, as before: so
+// texts written in code page 437 ("\xDB", "\xB0", "\xC9\xCD\xBB") keep
 // working. What a window holds is code page 437; it goes back out as UTF-8.
 #pragma once
 #include <array>
@@ -52,15 +53,18 @@ constexpr uint8_t CP437_MISSING = 0xFE;
 // whose texts are code page 437 throughout.
 extern bool utf8_texts;
 
-// The character at the start of a program's text of n bytes (n >= 1): its
-// code, -1 where code page 437 has none, and the bytes it takes.
-struct TextChar {
-    int16_t code;
-    uint8_t len;
+// Reads a program's text by the rule above, one character at a time.
+struct TextReader {
+    const char* p;
+    const char* end;
+    bool utf8;  // the text is read as UTF-8 (else byte for byte)
+    explicit TextReader(std::string_view text);
+    bool done() const { return p >= end; }
+    // The next character's code, -1 where code page 437 has none.
+    int16_t next();
+    // The same with CP437_MISSING for a character the code page lacks.
+    uint8_t next_code();
 };
-TextChar read_text_char(const char* p, size_t n);
-// The same at a zero-terminated text's p (not at its zero); p moves past it.
-uint8_t next_text_code(const char*& p);
 
 // A program's text as code page 437 codes: writes at most size - 1 codes and
 // a zero (nothing when size is 0); returns how many codes the whole text gives.

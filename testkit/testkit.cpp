@@ -170,10 +170,9 @@ void press_keys(TestMachine& m, std::initializer_list<uint16_t> keys) {
 }
 
 void type_text(TestMachine& m, std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-        TextChar c = read_text_char(text.data() + i, text.size() - i);
-        i += c.len;
-        uint16_t k = c.code < 0 ? KEY_NOCHAR : key_char(static_cast<char>(c.code));
+    for (TextReader r(text); !r.done();) {
+        int16_t code = r.next();
+        uint16_t k = code < 0 ? KEY_NOCHAR : key_char(static_cast<char>(code));
         if (k) press_key(m, k);
     }
 }

@@ -92,9 +92,9 @@ struct TestMachine {
 // Input, in order, at the program's own pace.
 void press_key(TestMachine& m, uint16_t key);
 void press_keys(TestMachine& m, std::initializer_list<uint16_t> keys);
-// Each character of a UTF-8 text as its key: its code page 437 code through
-// key_char, KEY_NOCHAR for one the code page lacks (as the terminal gives
-// it); bytes outside valid UTF-8 are codes of their own.
+// Each character of a text as its key, the text read as the library reads a
+// program's (screen/cp437.h): its code page 437 code through key_char, and
+// KEY_NOCHAR for a character the code page lacks, as the terminal gives it.
 void type_text(TestMachine& m, std::string_view text);
 // A left click (press and release) at a cell of the screen.
 void click_at(TestMachine& m, int16_t row, int16_t col);

@@ -52,7 +52,11 @@ Rect item_area(const Window* w, const Rect& r) {
 uint8_t item_colour(const Window* w) { return static_cast<uint8_t>(window_attr(w, 1)); }
 
 // The code an item's text begins with, for the first-letter search.
-uint8_t first_code(const char* t) { return t && t[0] ? next_text_code(t) : 0; }
+uint8_t first_code(const char* t) {
+    if (!t) return 0;
+    TextReader r(t);
+    return r.done() ? 0 : r.next_code();
+}
 
 bool row_in(int16_t row, const Rect& a) { return row >= a.top && row <= a.bottom; }
 

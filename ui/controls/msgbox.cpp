@@ -60,8 +60,8 @@ int16_t message_box(const char* title, const char* text, const ButtonDef* first,
 
     // Texts are measured in cells, as their windows will hold them.
     int lines = 1, longest = 0, run = 0;
-    for (const char* p = text; *p;) {
-        if (next_text_code(p) == '\n') {
+    for (TextReader r(text); !r.done();) {
+        if (r.next_code() == '\n') {
             ++lines;
             run = 0;
         } else {
@@ -104,11 +104,10 @@ int16_t message_box(const char* title, const char* text, const ButtonDef* first,
         uint16_t flags = FLAG_CHILD;
         if (position[i] == defindex) flags |= FLAG_DEFAULT;
         // A label is one line: the button keeps what the box was sized for.
-        const char* nl = std::strchr(defs[i]->label, '\n');
         int16_t size = -1;
-        if (nl) {
-            size = 0;
-            for (const char* p = defs[i]->label; p < nl; ++size) next_text_code(p);
+        if (std::strchr(defs[i]->label, '\n')) {
+            TextReader r(defs[i]->label);
+            for (size = 0; r.next_code() != '\n'; ++size) continue;
         }
         t[3 + i] = {w16(lines + 4), w16(x0 + i * (bw + 2)), 3, w16(bw), defs[i]->label, size, CLASS_BUTTON,
                     defs[i]->id, -1, 0, flags, 0, 0, nullptr};
