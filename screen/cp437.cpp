@@ -46,6 +46,8 @@ constexpr std::array<Alternate, 14> ALTERNATES = {{
     {0x00D8, 0xE8}, {0xFFFD, 0xFE},
 }};
 
+// é É, ü Ü, ö Ö, ä Ä, å Å, æ Æ, ç Ç, ñ Ñ: the code page's only letters
+// with both cases beyond A-Z (its Greek is for mathematics).
 struct CasePair {
     uint8_t lower, upper;
 };
@@ -93,7 +95,10 @@ bool utf8_texts = true;
 Utf8Seq utf8_sequence(const uint8_t* p, size_t n) {
     uint8_t lead = p[0];
     if (lead < 0x80) return {UTF8_DONE, 1, lead};
-    uint8_t len = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    uint8_t len = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) len = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) len = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4) len = 4;
     if (len == 0) return {UTF8_BAD, 1, 0};
     char32_t ch = lead & (0xFF >> (len + 1));
     for (uint8_t i = 1; i < len; ++i) {
