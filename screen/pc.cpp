@@ -13,6 +13,8 @@ Pc pc;
 
 namespace {
 
+GoneHandler gone_handler = nullptr;
+
 constexpr uint16_t CRTC_COLOUR = 0x3D4;
 constexpr uint16_t CRTC_MONO = 0x3B4;
 constexpr uint8_t MODECTL_TEXT80 = 0x29;  // 80 columns, video on, blink on
@@ -94,8 +96,11 @@ bool pull_input() {
         in.kind = 0;
     }
     if (pc.device->gone()) {
-        // The terminal went away: nothing can be shown or read any more.
-        std::exit(1);
+        if (gone_handler) {
+            gone_handler();
+        } else {
+            std::exit(1);
+        }
     }
     return any;
 }
@@ -120,6 +125,10 @@ void blank(uint8_t* mem, int cells, uint8_t attr) {
 }
 
 }  // namespace
+
+int keys_buffered() { return keys_waiting(); }
+
+void pc_set_gone_handler(GoneHandler handler) { gone_handler = handler; }
 
 void pc_reset(bool mono) {
     Device* device = pc.device;
