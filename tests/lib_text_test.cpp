@@ -220,7 +220,7 @@ TEST_F(Texts, WindowTextsAreHeldInCellsAndGivenBackInUtf8) {
     // The hot-key mark falls on the whole letter: four cells, the first hot.
     EXPECT_EQ(shown_text_utf8(m, 4, 4, 5), "\xC3\x9C" "ber ");
     EXPECT_EQ(shown_attr_map(m, 4, 4, 4, {{0x70, '.'}, {0x4E, 'H'}}), "H...");
-    EXPECT_EQ(static_cast<uint8_t>(hotkey_char(label)), 0x9A);
+    EXPECT_EQ(static_cast<uint8_t>(hotkey_char(label)), 0x81) << "the small letter, as A-Z are folded";
     set_window_text(top, 20, "Gr\xC3\xB6\xC3\x9F" "e");
     run_until_quiet(m);
     EXPECT_EQ(shown_text_utf8(m, 4, 4, 5), "Gr\xC3\xB6\xC3\x9F" "e");
@@ -257,6 +257,15 @@ TEST_F(Texts, AMessageBoxIsSizedByCells) {
         press_key(m, KEY_ENTER);
     });
     EXPECT_EQ(message_box("Caf\xC3\xA9", text, button_def(ID_OK), nullptr, nullptr, 0, 0), ID_OK);
+}
+
+TEST_F(Texts, AnAccentedHotKeyOfAMessageBoxAnswersToItsLetterTyped) {
+    const ButtonDef change{"&\xC3\x84ndern", 50};  // Ändern
+    for (uint16_t typed : {uint16_t{0x0084}, uint16_t{0x008E}}) {  // ä, Ä
+        when_quiet(m, [&] { press_key(m, typed); });
+        EXPECT_EQ(message_box("Datei", "Ge\xC3\xA4ndert.", &change, button_def(ID_NO), nullptr, 1, 0), 50)
+            << "key " << typed;
+    }
 }
 
 TEST_F(Texts, ListItemsInUtf8AndTheFirstLetterSearch) {

@@ -18,6 +18,7 @@
 // where it started, or after as many steps as there are windows.
 #include <algorithm>
 #include <cstring>
+#include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/keys.h"
 #include "ui/controls/controls.h"
@@ -123,9 +124,8 @@ void hotkey(Window* w, uint16_t key) {
     uint8_t c = key & 0xFF;
     int letter;
     if (w->style & WS_PLAINKEYS) {
-        letter = c;
-        if (letter >= 'A' && letter <= 'Z') letter += 'a' - 'A';
-        if (letter < 32 || letter > 127) return;
+        letter = cp437_lower(c);  // an accented letter too: typed, it has no Alt word
+        if (letter < 32) return;
     } else {
         letter = alt_letter(key);
         if (letter == 0) return;
