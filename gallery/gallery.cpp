@@ -2,9 +2,12 @@
 // check boxes, a radio group, a list box with its own scroll bar, a
 // progress bar that a button sets filling on a timer, and OK and Cancel.
 // After the screen is given back it prints what was chosen.
+#include "gallery/gallery.h"
+
 #include <cstdio>
 #include <string>
 
+#include "screen/cp437.h"
 #include "ui/controls/controls.h"
 #include "ui/terminal_app.h"
 #include "ui/window.h"
@@ -97,14 +100,9 @@ int16_t dialog_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, W
     return window_handler(w, msg, wparam, lparam, other);
 }
 
-struct Choice {
-    int16_t result;
-    std::string name, password, fruit, level;
-    bool sound, tips, autosave;
-    int percent;
-};
-
 const char* on_off(bool b) { return b ? "on" : "off"; }
+
+}  // namespace
 
 void print_choice(const Choice& c) {
     std::printf("result: %s\n", c.result == ID_OK ? "OK" : "Cancel");
@@ -138,43 +136,26 @@ Choice run_gallery() {
 
     c.result = run_modal(0);
 
-    c.name = get_window_text(find_window_by_id(top, ID_NAME));
+    c.name = get_window_text_utf8(find_window_by_id(top, ID_NAME));
     c.password = get_window_text(find_window_by_id(top, ID_PASSWORD));
     c.sound = is_checked(sound) != 0;
     c.tips = is_checked(find_window_by_id(top, ID_TIPS)) != 0;
     c.autosave = is_checked(find_window_by_id(top, ID_AUTOSAVE)) != 0;
     if (Window* r = checked_radio(top, LEVEL_GROUP)) {
+        std::string label;
         for (const char* p = r->text; *p; ++p)
-            if (*p != '&') c.level += *p;
+            if (*p != '&') label += *p;
+        c.level = cp437_to_utf8(label);
     }
-    if (ListItem* it = listbox_get_item(list, get_list_state(list).current)) c.fruit = it->text;
+    c.fruit = listbox_item_text_utf8(list, get_list_state(list).current);
     c.percent = find_window_by_id(top, ID_PROGRESS)->data[0];
     close_window(top);
     return c;
 }
 
-// The key help on the bottom row, under the dialog's shadow.
 void show_help() {
     Window* help = create_window(nullptr, 24, 0, 24, 79,
                                  " Tab next  Alt+letter jump  Space tick  Arrows move  Enter OK  Esc cancel", -1,
                                  CLASS_STATUSBAR, -1, -1, 0, 0, nullptr, nullptr, nullptr);
     if (help) send_message(help, MSG_PAINT, 0, 0, nullptr);
-}
-
-}  // namespace
-
-int main() {
-    Device* device = ui_open_terminal(UI_BACKGROUND, "gallery");
-    if (!device) return 1;
-    // The dialog (rows 1-23) and the key help under it are what must be
-    // seen; row 0 is background.
-    show_help();
-    Choice c = run_gallery();
-    ui_close_terminal(device);
-    if (c.result < 0) {
-        std::fprintf(stderr, "gallery: the dialog cannot be made\n");
-        return 1;
-    }
-    print_choice(c);
-    return 0;
 }

@@ -1,0 +1,25 @@
+// The gallery on the terminal: the dialog, then what was chosen, printed
+// once the screen is given back.
+#include <cstdio>
+
+#include "gallery/gallery.h"
+#include "ui/terminal_app.h"
+#include "ui/window.h"
+
+using namespace velm;
+
+int main() {
+    Device* device = ui_open_terminal(UI_BACKGROUND, "gallery");
+    if (!device) return 1;
+    // The dialog (rows 1-23) and the key help under it are what must be
+    // seen (row 0 is background): the windows' cells, so nothing to name.
+    show_help();
+    Choice c = run_gallery();
+    ui_close_terminal(device);
+    if (c.result < 0) {
+        std::fprintf(stderr, "gallery: the dialog cannot be made\n");
+        return 1;
+    }
+    print_choice(c);
+    return 0;
+}
