@@ -112,6 +112,17 @@ TEST_F(ShowTest, HidingTheDialogPutsBackWhatWasUnder) {
     EXPECT_NE(shown_text(m, 4), shown_text(m, 0));
 }
 
+// A press held on a window that goes out of sight ends with it.
+TEST_F(ShowTest, HidingEndsAPressOnIt) {
+    Window* a = by(ID_A);
+    set_capture(a);
+    a->state |= STATE_PRESSED;
+    show_window(top, 0);
+    EXPECT_EQ(get_capture(), nullptr);
+    EXPECT_EQ(a->state & STATE_PRESSED, 0);
+    EXPECT_TRUE(is_quiet(m)) << "the kit's steps run again";
+}
+
 TEST_F(ShowTest, UserFieldFromTheTemplate) {
     EXPECT_EQ(top->user, &marker);
     EXPECT_EQ(by(ID_B)->user, &marker);

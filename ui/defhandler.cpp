@@ -207,6 +207,8 @@ void show_window(Window* w, int16_t on) {
             send_message(focus, MSG_KILLFOCUS, 0, 0, nullptr);
     }
     w->state |= STATE_HIDDEN;
+    // No press or drag goes on out of sight.
+    if (get_capture() && inside(get_capture(), w)) release_capture()->state &= static_cast<uint16_t>(~STATE_PRESSED);
     if (w != top) {
         paint_windows(top);
     } else if (w->saveunder) {
