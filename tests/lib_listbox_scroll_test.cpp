@@ -258,4 +258,47 @@ TEST_F(ScrollListTest, WheelElsewhereDoesNothing) {
     }
 }
 
+// The older coupling, a list box inside a scroll bar: the bar's arrows,
+// track and wheel scroll the list, and the list's paint keeps the bar.
+TEST(ListInsideABar, TheBarScrollsTheList) {
+    TestMachine m;
+    ASSERT_EQ(ui_start(UI_BACKGROUND), 0);
+    const WindowTemplate t[] = {
+        {2, 10, 16, 40, "", -1, CLASS_WINDOW, 100, -1, FRAME_SINGLE, 0, 0, 0, nullptr},
+        {2, 24, 12, 1, "", -1, CLASS_SCROLLBAR, 50, -1, 0, FLAG_CHILD | FLAG_NOTAB, 0, 0, nullptr},
+        {2, 2, 3, 10, "&Go", -1, CLASS_BUTTON, 61, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+        {},
+    };
+    Window* top = create_from_template(t);
+    ASSERT_NE(top, nullptr);
+    Window* bar = find_window_by_id(top, 50);
+    Window* list = create_window(bar, 3, 12, 12, 23, "", -1, CLASS_LISTBOX, 51, -1, 0, FLAG_CHILD, nullptr, nullptr,
+                                 nullptr);
+    listbox_init(list, 30);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 30; ++i) texts.push_back("Item " + std::to_string(i));
+    for (const std::string& x : texts) {
+        ListItem it{0, 0, 0, x.c_str()};
+        listbox_set_item(list, &it, -1);
+    }
+    send_message(list, MSG_PAINT, 0, 0, nullptr);
+    Rect br = get_screen_rect(bar);
+    const struct {
+        int16_t row;
+        int notches;
+        int16_t top;
+    } acts[] = {{br.bottom, 0, 1}, {static_cast<int16_t>(br.bottom - 1), 0, 11}, {br.top, 0, 10}, {5, 2, 12}};
+    for (const auto& a : acts) {
+        if (a.notches)
+            wheel_at(m, a.row, br.left, a.notches);
+        else
+            click_at(m, a.row, br.left);
+        run_until_quiet(m);
+        EXPECT_EQ(get_list_state(list).top, a.top) << "row " << a.row;
+        EXPECT_EQ(bar->data[2], a.top);
+        EXPECT_EQ(shown_text(m, 5, 22, 7), (texts[static_cast<size_t>(a.top)] + " ").substr(0, 7));
+    }
+    close_window(top);
+}
+
 }  // namespace

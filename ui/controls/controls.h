@@ -148,6 +148,10 @@ int16_t listbox_remove_item(Window* w, int16_t index);
 // Makes item index current (the mark follows), repaints and tells the
 // parent; 0 when there is no such item.
 int16_t listbox_set_current(Window* w, int16_t index);
+// Scrolls so that item top (kept in range) is on the first row; the current
+// item moves with the rows, and the parent hears when it changed. A scroll
+// bar that holds the list scrolls it so.
+void listbox_scroll_to(Window* w, int16_t top);
 // Removes every item (the texts stay the application's) and repaints.
 void listbox_clear(Window* w);
 // r is the list box's screen rectangle (borders included); now is the live

@@ -501,6 +501,8 @@ int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam) {
     return 1;
 }
 
+void listbox_scroll_to(Window* w, int16_t top) { scroll_to(w, get_screen_rect(w), top); }
+
 int16_t listbox_set_current(Window* w, int16_t index) {
     ListState s = get_list_state(w);
     ListState snap = s;

@@ -3,7 +3,9 @@
 // the mouse: an arrow moves one step, the track a page, the thumb follows a
 // drag, the wheel moves a step a notch; held on an arrow or the track it
 // repeats on the capture timer. Each move tells the parent (MSG_COMMAND,
-// lparam SN_CHANGE). It never takes the focus. The list box draws and
+// lparam SN_CHANGE). It never takes the focus. A bar that holds a list box
+// (the list's parent) scrolls the list, whose paint sets the bar's words
+// back. The list box draws and
 // reads its own bar with the same geometry (scrollbar_part, scroll_thumb).
 //
 // Scroll bar data: data[0] minimum, data[1] maximum, data[2] position,
@@ -130,6 +132,28 @@ int16_t scroll_clamp(const ScrollState& s, int32_t value) {
 
 namespace {
 
+// The list box the bar holds, if any: the bar then scrolls it, and the
+// list's paint sets the bar's words.
+Window* held_list(Window* w) {
+    Window q{};
+    q.parent = w;
+    q.idclass = CLASS_LISTBOX;
+    return find_window(w, &q, MATCH_PARENT | MATCH_CLASS);
+}
+
+// The position becomes v (a list the bar holds scrolls to it); the parent
+// hears when it moved.
+void move_to(Window* w, int16_t v) {
+    if (v == w->data[2]) return;
+    if (Window* list = held_list(w)) {
+        listbox_scroll_to(list, v);
+    } else {
+        w->data[2] = v;
+        send_message(w, MSG_PAINT, 0, 0, nullptr);
+    }
+    notify_parent(w, SN_CHANGE);
+}
+
 // Moves the position by what part means; tells the parent when it moved.
 void scroll_by_part(Window* w, int16_t part, int32_t point) {
     ScrollState s = state_of(w);
@@ -143,11 +167,7 @@ void scroll_by_part(Window* w, int16_t part, int32_t point) {
     case SB_THUMB: to = scrollbar_drag(r, s, point); break;
     default: return;
     }
-    int16_t v = scroll_clamp(s, to);
-    if (v == w->data[2]) return;
-    w->data[2] = v;
-    send_message(w, MSG_PAINT, 0, 0, nullptr);
-    notify_parent(w, SN_CHANGE);
+    move_to(w, scroll_clamp(s, to));
 }
 
 int16_t scrollbar_mouse(Window* w, int16_t msg, int16_t wparam, int32_t lparam) {
@@ -171,13 +191,7 @@ int16_t scrollbar_mouse(Window* w, int16_t msg, int16_t wparam, int32_t lparam) 
         return 1;
     case MSG_MOUSEWHEEL: {
         ScrollState s = state_of(w);
-        if (s.inactive & 1) return 1;
-        int16_t v = scroll_clamp(s, static_cast<int32_t>(s.position) + wparam);
-        if (v != s.position) {
-            w->data[2] = v;
-            send_message(w, MSG_PAINT, 0, 0, nullptr);
-            notify_parent(w, SN_CHANGE);
-        }
+        if (!(s.inactive & 1)) move_to(w, scroll_clamp(s, static_cast<int32_t>(s.position) + wparam));
         return 1;
     }
     case MSG_TIMER: {
