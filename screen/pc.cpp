@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "screen/device.h"
 
@@ -12,6 +13,15 @@ namespace velm {
 Pc pc;
 
 namespace {
+
+// A paste taken from the device and not yet taken by the program (outside
+// Pc, which is plain memory).
+struct Paste {
+    bool waiting = false;
+    bool lacked = false;
+    std::string text;
+};
+Paste paste;
 
 constexpr uint16_t CRTC_COLOUR = 0x3D4;
 constexpr uint16_t CRTC_MONO = 0x3B4;
@@ -83,6 +93,12 @@ bool pull_input() {
         if (in.kind == INPUT_KEY) {
             if (keys_waiting() == PC_KEYBUF - 1) break;
             push_key(in.key);
+        } else if (in.kind == INPUT_PASTE) {
+            // After the keys typed before it, one at a time.
+            if (keys_waiting() > 0 || paste.waiting) break;
+            paste.text = pc.device->take_paste();
+            paste.lacked = in.cond != 0;
+            paste.waiting = true;
         } else if (in.kind == INPUT_MOUSE && pc.mousedriver) {
             if (keys_waiting() > 0) break;
             pc.mousex = std::min<uint16_t>(in.x, 639);
@@ -126,6 +142,7 @@ void pc_reset(bool mono) {
     std::memset(&pc, 0, sizeof pc);
     pc.device = device;
     pc.need = ScreenImage{}.need;
+    paste = Paste{};
     set_bda_word(BDA_COLUMNS, SCREEN_COLS);
     set_bda_word(BDA_PAGESIZE, PC_PAGESIZE);
     set_bda_word(BDA_PAGESTART, 0);
@@ -287,6 +304,18 @@ uint16_t bios_read_key() {
     }
 }
 
+bool pc_paste_waiting() {
+    pull_input();
+    return paste.waiting && keys_waiting() == 0;
+}
+
+std::string pc_take_paste(bool* lacked) {
+    if (!paste.waiting) return {};
+    paste.waiting = false;
+    if (lacked) *lacked = paste.lacked;
+    return std::move(paste.text);
+}
+
 uint32_t bios_ticks() {
     if (pc.device) {
         int64_t elapsed = std::max<int64_t>(pc.device->clock_ms() - pc.clockorigin, 0);
@@ -300,7 +329,7 @@ uint32_t bios_ticks() {
 void pc_wait_until_tick(uint32_t tick) {
     if (!pc.device) return;
     pc_show();
-    if (pull_input() || keys_waiting() > 0) return;
+    if (pull_input() || keys_waiting() > 0 || paste.waiting) return;
     int64_t deadline = tick_time(tick);
     if (pc.device->clock_ms() >= deadline) return;
     pc.device->wait(deadline);

@@ -13,6 +13,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include "../ui/rect.h"
 
 #include "device.h"
@@ -107,6 +108,12 @@ void bios_set_blinking(uint8_t bright);                        // 1003h: nonzero
 // from the device first; read_key waits (sleeping) for a key.
 bool bios_key_waiting();   // 01h
 uint16_t bios_read_key();  // 00h
+
+// A paste (code page 437 text) waits behind the keys typed before it.
+// pc_take_paste takes it; lacked says whether the terminal's text had
+// characters it left out.
+bool pc_paste_waiting();
+std::string pc_take_paste(bool* lacked);
 
 // Tick count since midnight (BIOS data area 6Ch), brought up to date.
 uint32_t bios_ticks();

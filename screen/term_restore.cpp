@@ -237,6 +237,17 @@ void term_restore_pop(std::string& out) {
     prepare();
 }
 
+void term_restore_drop(const char* set, std::string& out) {
+    for (int i = g.nsteps - 1; i >= 0; --i) {
+        if (g.steps[i].set != set) continue;
+        out += g.steps[i].undo;
+        for (int j = i; j + 1 < g.nsteps; ++j) g.steps[j] = g.steps[j + 1];
+        --g.nsteps;
+        prepare();
+        return;
+    }
+}
+
 void term_restore_end() {
     if (g.active) {
         std::string out;

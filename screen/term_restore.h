@@ -31,6 +31,10 @@ void term_restore_push(const char* set, const char* undo);
 // Takes the last step off, appending its undo bytes to out.
 void term_restore_pop(std::string& out);
 
+// Takes the step whose set bytes are set off, wherever it stands,
+// appending its undo bytes to out.
+void term_restore_drop(const char* set, std::string& out);
+
 // The normal end: undoes every step (one write, then termios). Idempotent.
 void term_restore_end();
 

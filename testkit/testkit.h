@@ -66,6 +66,7 @@ uint16_t key_ctrl(char c);
 struct TestDevice : MemoryDevice {
     using MemoryDevice::MemoryDevice;
     std::deque<InputItem> paced;               // kit input not yet delivered
+    std::deque<std::string> pastes;            // texts of the pastes in paced, in order
     std::deque<std::function<void()>> steps;   // to run at quiet moments
     int64_t patience_ms = 60 * 1000;
     int64_t lastprogress = 0;                  // clock when a step last ran
@@ -91,6 +92,9 @@ struct TestMachine {
 void press_key(TestMachine& m, uint16_t key);
 void press_keys(TestMachine& m, std::initializer_list<uint16_t> keys);
 void type_text(TestMachine& m, std::string_view text);  // each byte through key_char
+// A paste of UTF-8 text (the terminal's bracketed paste): for the focused
+// edit box, nothing anywhere else.
+void paste_text(TestMachine& m, std::string_view utf8);
 // A left click (press and release) at a cell of the screen.
 void click_at(TestMachine& m, int16_t row, int16_t col);
 void click_at(TestMachine& m, Point cell);

@@ -34,7 +34,7 @@ namespace {
 // What the restore writes, in order: mouse off, Alt mode back, keypad mode
 // off, colours reset, autowrap on, cursor default and visible, main screen.
 const std::string RESTORE =
-    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1036l\x1b[?1l\x1b>\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l";
+    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?2004l\x1b[?1036r\x1b[?1l\x1b>\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 const std::string SETUP = "\x1b[?1049h";
 
 void text(int row, int col, const char* s) {

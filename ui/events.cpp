@@ -19,12 +19,22 @@
 // destroyed (forget_window_events), so none is ever delivered to a freed
 // window.
 #include <algorithm>
+#include <string>
 
 #include "screen/pc.h"
 #include "ui/queue.h"
 #include "ui/window.h"
 
 namespace velm {
+
+namespace {
+
+// The latest paste posted; the next is taken from the PC only once this
+// one's event has left the queue, so its text stands while it is handled.
+std::string pastetext;
+bool pastequeued = false;
+
+}  // namespace
 
 int16_t post_event(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
     if (!ui.event_queue || ui.queue_size <= 0) return -1;
@@ -47,6 +57,7 @@ void take_event(Event* out) {
     }
     *out = ui.event_queue[ui.queue_read];
     if (out->msg == MSG_MOUSEMOVE) ui.pending_move = nullptr;
+    if (out->msg == MSG_PASTE) pastequeued = false;
     ui.queue_read = static_cast<int16_t>((ui.queue_read + 1) % ui.queue_size);
 }
 
@@ -85,6 +96,7 @@ constexpr uint32_t NEVER_TICKS = 3600 * 1000 / PC_TICK_MS;  // "only input" stil
 bool wakesaid = false;
 int32_t wakeat = 0;
 
+
 }  // namespace
 
 void wake_at(int32_t ms) {
@@ -121,6 +133,13 @@ void poll_input() {
         post_event(nullptr, MSG_KEY, static_cast<int16_t>(key), shift, nullptr);
         return;
     }
+    if (pastequeued && !event_pending()) pastequeued = false;  // the queue went with ui_stop
+    if (!pastequeued && pc_paste_waiting()) {
+        bool lacked = false;
+        pastetext = pc_take_paste(&lacked);
+        if (post_event(nullptr, MSG_PASTE, lacked ? 1 : 0, 0, nullptr) >= 0) pastequeued = true;
+        return;
+    }
     Window* held = get_capture();
     if (held && elapsed_ms(timer_last) > timer_period) {
         timer_last = now_ms();
@@ -143,6 +162,8 @@ void dispatch_event(const Event* e) {
     }
     if (target && target->msghandler) target->msghandler(target, e->msg, e->wparam, e->lparam, nullptr);
 }
+
+const char* pasted_text() { return pastetext.c_str(); }
 
 int16_t run_modal(int32_t timeout) {
     int32_t start = now_ms();

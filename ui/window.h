@@ -65,6 +65,9 @@ constexpr int16_t MSG_CREATE = 17;
 constexpr int16_t MSG_DESTROY = 18;
 constexpr int16_t MSG_CLICK = 19;
 constexpr int16_t MSG_TIMER = 20;
+// A paste (never keys): for the focus window; wparam 1 when the terminal's
+// text had characters left out. The text is pasted_text() while it is handled.
+constexpr int16_t MSG_PASTE = 21;
 
 // Attribute slots of attr and altattr.
 constexpr int ATTR_NORMAL = 0;
@@ -96,6 +99,7 @@ struct Window {
     std::array<int16_t, 4> data;
     void* items;         // class-owned memory (the list box's item array)
     std::array<int16_t, 11> more;
+    Window* focusback;   // a template's top window: the focus window when it opened
 };
 
 struct ClassData {
@@ -229,6 +233,9 @@ Window* set_event(Event* e, Window* window, int16_t msg, int16_t wparam, int32_t
 int16_t send_message(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 void poll_input();
 void dispatch_event(const Event* e);
+// The text of the latest paste posted (code page 437, line breaks and tabs
+// as spaces, no other controls); it stays until the next one is posted.
+const char* pasted_text();
 int16_t run_modal(int32_t timeout);
 int32_t now_ms();
 int32_t elapsed_ms(int32_t start);
