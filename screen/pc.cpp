@@ -85,6 +85,7 @@ bool pull_input() {
     if (!pc.device) return false;
     bool any = false;
     for (;;) {
+        if (paste.waiting) break;  // nothing overtakes a paste
         InputItem& in = pc.nextinput;
         if (in.kind == 0) {
             if (pc.device->take_input(&in, 1, bda_byte(BDA_SHIFT)) == 0) break;
