@@ -84,9 +84,13 @@ struct TerminalDevice : Device {
     bool inputready = true;  // the terminal may hold unread input
     std::string frame;
 
-    TerminalDevice(int in, int out, const char* name) : infd(in), outfd(out), program(name ? name : "This program") {
+    bool nomouse = false;  // inside GNU screen, where reporting would hold Esc back
+
+    TerminalDevice(int in, int out, const char* name, unsigned options)
+        : infd(in), outfd(out), program(name ? name : "This program") {
         const char* term = std::getenv("TERM");
         linuxconsole = term && std::strncmp(term, "linux", 5) == 0;
+        nomouse = std::getenv("STY") != nullptr && !(options & TERM_MOUSE_NEEDED);
         dec.linuxkeys = linuxconsole;
         enc.shapes = !linuxconsole;
         enc.colours256 = term_has_256_colours(term, std::getenv("COLORTERM"));
@@ -381,7 +385,7 @@ struct TerminalDevice : Device {
         term_restore_end();
     }
 
-    bool mouse_available() override { return !linuxconsole; }
+    bool mouse_available() override { return !linuxconsole && !nomouse; }
 
     void mouse_enable(bool on) override {
         if (on == mouseon) return;
@@ -419,7 +423,7 @@ static bool dumb_terminal(std::string* why) {
     return true;
 }
 
-Device* open_terminal_device_on(int infd, int outfd, std::string* why, const char* program) {
+Device* open_terminal_device_on(int infd, int outfd, std::string* why, const char* program, unsigned options) {
     if (dumb_terminal(why)) return nullptr;
     if (!isatty(infd)) {
         if (why) *why = "standard input is not a terminal";
@@ -429,26 +433,27 @@ Device* open_terminal_device_on(int infd, int outfd, std::string* why, const cha
         if (why) *why = "standard output is not a terminal";
         return nullptr;
     }
-    return new TerminalDevice(infd, outfd, program);
+    return new TerminalDevice(infd, outfd, program, options);
 }
 
-Device* open_terminal_device(std::string* why, const char* program) {
-    return open_terminal_device_on(STDIN_FILENO, STDOUT_FILENO, why, program);
+Device* open_terminal_device(std::string* why, const char* program, unsigned options) {
+    return open_terminal_device_on(STDIN_FILENO, STDOUT_FILENO, why, program, options);
 }
 
-Device* open_controlling_terminal_device(std::string* why, const char* program) {
+Device* open_controlling_terminal_device(std::string* why, const char* program, unsigned options) {
     if (dumb_terminal(why)) return nullptr;
-    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return new TerminalDevice(STDIN_FILENO, STDOUT_FILENO, program);
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
+        return new TerminalDevice(STDIN_FILENO, STDOUT_FILENO, program, options);
     // Input or output redirected (todo > items.txt): draw on the controlling
     // terminal, as other terminal tools do, and leave both streams alone.
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0 && isatty(fd)) {
-        auto* device = new TerminalDevice(fd, fd, program);
+        auto* device = new TerminalDevice(fd, fd, program, options);
         device->ownfd = fd;
         return device;
     }
     if (fd >= 0) close(fd);
-    return open_terminal_device_on(STDIN_FILENO, STDOUT_FILENO, why, program);
+    return open_terminal_device_on(STDIN_FILENO, STDOUT_FILENO, why, program, options);
 }
 
 }  // namespace velm

@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     parse_options(argc, argv);
 
     std::string why;
-    Device* device = open_terminal_device(&why, "qz");
+    // Steering by mouse is asked for: the mouse is taken even where it costs Esc (GNU screen).
+    Device* device = open_terminal_device(&why, "qz", mouse_mode ? TERM_MOUSE_NEEDED : 0);
     if (device == nullptr) {
         std::fprintf(stderr, "qz: %s\n", why.empty() ? "no terminal" : why.c_str());
         std::exit(1);

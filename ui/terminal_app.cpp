@@ -11,7 +11,7 @@ namespace velm {
 
 Device* ui_open_terminal(uint16_t options, const char* program) {
     std::string why;
-    Device* device = open_controlling_terminal_device(&why, program);
+    Device* device = open_controlling_terminal_device(&why, program, (options & UI_MOUSE) ? TERM_MOUSE_NEEDED : 0);
     if (!device) {
         std::fprintf(stderr, "%s: %s\n", program, why.empty() ? "no terminal" : why.c_str());
         return nullptr;

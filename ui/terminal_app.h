@@ -9,7 +9,9 @@ struct Device;
 
 // Opens the terminal (standard input and output, or the controlling
 // terminal when either is redirected), attaches the PC and starts the window
-// system with the given ui_start options. On failure it says why in one line on standard
+// system with the given ui_start options (and UI_MOUSE: the program cannot
+// do without the mouse, so it is taken even inside GNU screen, where a lone
+// Esc then waits for the next key). On failure it says why in one line on standard
 // error ("program: reason"), leaves the terminal as it was and returns null.
 Device* ui_open_terminal(uint16_t options, const char* program);
 // Stops the window system (the user's screen comes back) and closes the terminal.

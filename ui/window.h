@@ -275,6 +275,7 @@ constexpr uint16_t UI_BACKGROUND = 0x0001;
 constexpr uint16_t UI_MENUBAR = 0x0002;
 constexpr uint16_t UI_STATUSBAR = 0x0004;
 constexpr uint16_t UI_NOMOUSE = 0x0008;
+constexpr uint16_t UI_MOUSE = 0x0010;  // ui_open_terminal: the mouse even inside GNU screen
 int16_t ui_start(uint16_t options);
 int16_t ui_stop();
 void beep();
