@@ -8,11 +8,9 @@
 // Time is only ever read through now_ms and elapsed_ms.
 #include <algorithm>
 #include <cstdio>
-#include <string>
 #include "game/game.h"
 #include "screen/mouse.h"
 #include "screen/pc.h"
-#include "shell/shell.h"
 #include "ui/controls/controls.h"
 
 using namespace velm;
@@ -51,19 +49,11 @@ struct Command {
 };
 
 struct Game {
+    const GameSetup* setup;
     Window* win;
     int addressed;  // player of the latest move, rotate or level step; -1 for none
     char buf[32];
 };
-
-const std::string& about_text() {
-    static const std::string text = std::string(
-        "Qz\na 2-player Quarna clone game\nversion 1.01\n\n"
-        "This program demonstrates the\nVelm\ntext-mode User Interface Library\n\n"
-        "Written by the Qz developers\n") + qz_release_date +
-        "\n\nFree software: play it, share it, change it.\nIt comes with no warranty of any kind.";
-    return text;
-}
 
 int16_t field_id(int16_t base, int player) {
     return static_cast<int16_t>(base + 10 * player);
@@ -123,7 +113,7 @@ void start_game(Game& g) {
         write_time(g, i);
         request_preview(g, i);
     }
-    players[0].seed = static_cast<uint32_t>(draw_random());
+    players[0].seed = static_cast<uint32_t>(g.setup->drawseed());
     uint32_t probe = players[0].seed;
     auto first = static_cast<int16_t>(next_random(&probe) % 7 + 1);
     players[0].piece = first;
@@ -134,7 +124,7 @@ void start_game(Game& g) {
         if (well != nullptr) players[i].wellrect = get_screen_rect(well);
     }
     paint_windows(g.win);
-    if (mouse_mode)
+    if (g.setup->mouse)
         mouse_move_to(static_cast<int16_t>(players[1].wellrect.top + 10),
                       static_cast<int16_t>(players[1].wellrect.left + 6));
     int32_t t = now_ms();
@@ -173,7 +163,7 @@ void next_piece(Game& g, int player) {
     p.piece = static_cast<int16_t>(next_random(&p.seed) % 7 + 1);
     p.rotation = 0;
     p.interval = fall_interval(p.level);
-    if (player == 1 && mouse_mode)
+    if (player == 1 && g.setup->mouse)
         mouse_move_to(static_cast<int16_t>(p.wellrect.top + 10), static_cast<int16_t>(p.wellrect.left + 2 * p.x));
     request_preview(g, player);
     if (!piece_fits(&p)) p.gameover = 1;
@@ -224,7 +214,7 @@ After run_command(Game& g, signed char ch) {
     case 27:
         return confirm_quit() == ID_YES ? After::end : After::next;
     case 'b':
-        show_box(g, "About Qz", about_text().c_str());
+        show_box(g, "About Qz", g.setup->abouttext);
         return After::gravity;
     case 'h':
         show_box(g, "Help", HELP_TEXT);
@@ -271,7 +261,7 @@ After read_event(Game& g, const Event& e) {
     default:
         break;
     }
-    if (!mouse_mode) return After::gravity;
+    if (!g.setup->mouse) return After::gravity;
     switch (e.msg) {
     case MSG_MOUSEMOVE: {
         int m = point_col(e.lparam);
@@ -301,13 +291,14 @@ int16_t confirm_restart() {
                        0, 0);
 }
 
-int16_t play_game() {
+int16_t play_game(const GameSetup& setup) {
     uint8_t shift = bda_byte(BDA_SHIFT);
     bool numlock = (shift & SHIFT_NUMLOCK) != 0;
     set_bda_byte(BDA_SHIFT, static_cast<uint8_t>(shift | SHIFT_NUMLOCK));
     for (int i = 0; i < 2; ++i) reset_player(&players[i]);
 
     Game g{};
+    g.setup = &setup;
     g.addressed = -1;
     g.win = create_from_template(game_template);
     if (g.win != nullptr) {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include "../ui/rect.h"
+#include "rect.h"
 
 namespace velm {
 

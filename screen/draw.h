@@ -2,7 +2,7 @@
 // fall outside the screen buffer are dropped, never written.
 #pragma once
 #include <cstdint>
-#include "../ui/rect.h"
+#include "rect.h"
 
 namespace velm {
 

@@ -19,9 +19,12 @@ namespace {
 struct Paste {
     bool waiting = false;
     bool lacked = false;
-    std::string text;
+    std::string text;   // the one waiting
+    std::string taken;  // the one the program took last
 };
 Paste paste;
+
+GoneHandler gone_handler = nullptr;
 
 constexpr uint16_t CRTC_COLOUR = 0x3D4;
 constexpr uint16_t CRTC_MONO = 0x3B4;
@@ -111,8 +114,11 @@ bool pull_input() {
         in.kind = 0;
     }
     if (pc.device->gone()) {
-        // The terminal went away: nothing can be shown or read any more.
-        std::exit(1);
+        if (gone_handler) {
+            gone_handler();
+        } else {
+            std::exit(1);
+        }
     }
     return any;
 }
@@ -137,6 +143,10 @@ void blank(uint8_t* mem, int cells, uint8_t attr) {
 }
 
 }  // namespace
+
+int keys_buffered() { return keys_waiting(); }
+
+void pc_set_gone_handler(GoneHandler handler) { gone_handler = handler; }
 
 void pc_reset(bool mono) {
     Device* device = pc.device;
@@ -310,12 +320,15 @@ bool pc_paste_waiting() {
     return paste.waiting && keys_waiting() == 0;
 }
 
-std::string pc_take_paste(bool* lacked) {
-    if (!paste.waiting) return {};
+bool pc_take_paste() {
+    if (!paste.waiting) return false;
     paste.waiting = false;
-    if (lacked) *lacked = paste.lacked;
-    return std::move(paste.text);
+    paste.taken = std::move(paste.text);
+    paste.text.clear();
+    return paste.lacked;
 }
+
+const char* pc_pasted_text() { return paste.taken.c_str(); }
 
 uint32_t bios_ticks() {
     if (pc.device) {

@@ -45,6 +45,10 @@ void term_restore_now();
 // than an interruption marks it dead. Safe in a signal handler.
 bool term_write(const char* buf, size_t n);
 
+// SIGHUP restores what it can and marks the terminal dead, waking a wait,
+// instead of ending the process (its owner hears of it and ends itself).
+void term_restore_hear_hangup(bool on);
+
 // The terminal is in our modes (set up, not suspended).
 bool term_restore_active();
 // The terminal went away: writes are skipped from now on.

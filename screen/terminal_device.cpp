@@ -91,6 +91,7 @@ struct TerminalDevice : Device {
         const char* term = std::getenv("TERM");
         linuxconsole = term && std::strncmp(term, "linux", 5) == 0;
         nomouse = std::getenv("STY") != nullptr && !(options & TERM_MOUSE_NEEDED);
+        term_restore_hear_hangup((options & TERM_HEAR_HANGUP) != 0);
         dec.linuxkeys = linuxconsole;
         enc.shapes = !linuxconsole;
         enc.colours256 = term_has_256_colours(term, std::getenv("COLORTERM"));

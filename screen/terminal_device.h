@@ -16,6 +16,9 @@ namespace velm {
 // (STY set), which holds a lone Esc back while any mouse reporting is on
 // (until the next key comes), so the mouse there costs Esc its use.
 constexpr unsigned TERM_MOUSE_NEEDED = 0x01;
+// A hang-up (SIGHUP) marks the terminal gone instead of ending the process,
+// so its owner hears of it through the PC's gone handler and ends itself.
+constexpr unsigned TERM_HEAR_HANGUP = 0x02;
 
 // A device on standard input and output; null (with a one-line reason in
 // why) when either is not a terminal. The caller owns the device. program

@@ -18,11 +18,9 @@ constexpr uint16_t COND_LDOWN = 0x02;
 constexpr uint16_t COND_LUP = 0x04;
 constexpr uint16_t BUTTON_LEFT = 0x01;
 
-int keys_in_buffer() { return (pc.keytail - pc.keyhead + PC_KEYBUF) % PC_KEYBUF; }
-
 // The program has handled all input so far: no key waits in the BIOS
 // buffer and every event is dispatched.
-bool caught_up() { return keys_in_buffer() == 0 && !event_pending(); }
+bool caught_up() { return keys_buffered() == 0 && !event_pending(); }
 
 bool window_pressed() {
     for (const Window* w = ui.window_list; w; w = w->next)
@@ -31,7 +29,7 @@ bool window_pressed() {
 }
 
 bool device_quiet(const TestDevice& d) {
-    return d.script_empty() && d.paced.empty() && keys_in_buffer() == 0 && !event_pending() && !get_capture() &&
+    return d.script_empty() && d.paced.empty() && keys_buffered() == 0 && !event_pending() && !get_capture() &&
            !window_pressed();
 }
 
@@ -157,9 +155,7 @@ TestMachine::TestMachine(bool mono, int64_t timeofday) : dev(timeofday) {
     pc_attach(&dev);
     pc_reset(mono);
     video_reset();
-    focus_cache = nullptr;
-    capture = nullptr;
-    timer_last = 0;
+    ui_reset();
 }
 
 TestMachine::~TestMachine() {

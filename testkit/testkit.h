@@ -47,7 +47,7 @@
 
 #include "../screen/keys.h"
 #include "../screen/memory_device.h"
-#include "../ui/rect.h"
+#include "../screen/rect.h"
 #include "../ui/window.h"
 
 namespace velm {

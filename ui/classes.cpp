@@ -1,11 +1,12 @@
-// The class tables, the default colour schemes, the window system's global
-// state and the rectangle helpers every class handler uses.
+// The class tables, the default colour schemes and the window system's
+// global state.
 //
 // Ids from 17 up have no handler or scheme of their own: they share the
 // CLASS_NULL row. The schemes are constant; which table is used follows
 // ui.mono at the moment of the call.
 #include <cstdlib>
 
+#include "screen/mouse.h"
 #include "ui/alloc.h"
 #include "ui/controls/controls.h"
 #include "ui/window.h"
@@ -13,24 +14,30 @@
 namespace velm {
 
 UiState ui{};
-Window* focus_cache = nullptr;
-Window* capture = nullptr;
-int32_t timer_last = 0;
+Window*& focus_cache = ui.lasting.focuscache;
+Window*& capture = ui.lasting.capture;
+int32_t& timer_last = ui.lasting.timerlast;
+bool& wake_each_tick = ui.lasting.wakeeachtick;
+int32_t& ui_alloc_budget = ui.lasting.allocbudget;
+int32_t& ui_alloc_live = ui.lasting.alloclive;
 const int32_t timer_period = 62;
 
-int32_t ui_alloc_budget = -1;
-int32_t ui_alloc_live = 0;
+void ui_reset() {
+    ui = UiState{.lasting = UiLasting{.alloclive = ui.lasting.alloclive}};
+    mouse_set_post(post_mouse_event);
+}
 
 void* ui_alloc(size_t size) {
-    if (ui_alloc_budget == 0) return nullptr;
-    if (ui_alloc_budget > 0) --ui_alloc_budget;
+    UiLasting& l = ui.lasting;
+    if (l.allocbudget == 0) return nullptr;
+    if (l.allocbudget > 0) --l.allocbudget;
     void* p = std::calloc(1, size ? size : 1);
-    if (p) ++ui_alloc_live;
+    if (p) ++l.alloclive;
     return p;
 }
 
 void ui_free(void* p) {
-    if (p) --ui_alloc_live;
+    if (p) --ui.lasting.alloclive;
     std::free(p);
 }
 
@@ -147,51 +154,4 @@ Rect get_screen_rect(const Window* w) {
     get_screen_rect(w, &r);
     return r;
 }
-
-// Unsigned comparisons: a negative coordinate is never inside.
-int16_t point_in_rect(int32_t point, const Rect& rect) {
-    uint16_t row = static_cast<uint16_t>(point_row(point));
-    uint16_t col = static_cast<uint16_t>(point_col(point));
-    return row >= static_cast<uint16_t>(rect.top) && row <= static_cast<uint16_t>(rect.bottom) &&
-           col >= static_cast<uint16_t>(rect.left) && col <= static_cast<uint16_t>(rect.right);
-}
-
-int16_t point_in_rect(Point point, const Rect& rect) { return point_in_rect(make_point(point.row, point.col), rect); }
-
-void offset_rect(Rect* rect, int16_t dcol, int16_t drow) {
-    rect->left = static_cast<int16_t>(rect->left + dcol);
-    rect->right = static_cast<int16_t>(rect->right + dcol);
-    rect->top = static_cast<int16_t>(rect->top + drow);
-    rect->bottom = static_cast<int16_t>(rect->bottom + drow);
-}
-
-void inflate_rect(Rect* rect, int16_t dcol, int16_t drow) {
-    rect->top = static_cast<int16_t>(rect->top - drow);
-    rect->bottom = static_cast<int16_t>(rect->bottom + drow);
-    rect->left = static_cast<int16_t>(rect->left - dcol);
-    rect->right = static_cast<int16_t>(rect->right + dcol);
-}
-
-void set_rect(Rect* rect, int16_t left, int16_t top, int16_t right, int16_t bottom) {
-    rect->top = top;
-    rect->left = left;
-    rect->bottom = bottom;
-    rect->right = right;
-}
-
-int16_t equal_rect(const Rect& a, const Rect& b) {
-    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
-}
-
-// The right and bottom edges win over the left and top ones, so a rectangle
-// larger than its bounds ends up flush with their right and bottom.
-void clamp_rect(Rect* rect, const Rect& bounds) {
-    int16_t dcol = 0, drow = 0;
-    if (rect->left < bounds.left) dcol = static_cast<int16_t>(bounds.left - rect->left);
-    if (rect->top < bounds.top) drow = static_cast<int16_t>(bounds.top - rect->top);
-    if (rect->right > bounds.right) dcol = static_cast<int16_t>(bounds.right - rect->right);
-    if (rect->bottom > bounds.bottom) drow = static_cast<int16_t>(bounds.bottom - rect->bottom);
-    offset_rect(rect, dcol, drow);
-}
-
 }  // namespace velm

@@ -90,11 +90,11 @@ int16_t default_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, 
 }
 
 Window* get_focus() {
-    if (focus_cache && (focus_cache->state & STATE_FOCUS)) return focus_cache;
+    if (ui.lasting.focuscache && (ui.lasting.focuscache->state & STATE_FOCUS)) return ui.lasting.focuscache;
     Window q{};
     q.state = STATE_FOCUS;
     Window* found = find_window(nullptr, &q, MATCH_STATE);
-    if (found) focus_cache = found;
+    if (found) ui.lasting.focuscache = found;
     return found;
 }
 
@@ -104,20 +104,20 @@ Window* set_focus(Window* w) {
     return old;
 }
 
-void set_capture(Window* w) { capture = w; }
+void set_capture(Window* w) { ui.lasting.capture = w; }
 
-Window* get_capture() { return capture; }
+Window* get_capture() { return ui.lasting.capture; }
 
 Window* release_capture() {
-    Window* held = capture;
-    capture = nullptr;
+    Window* held = ui.lasting.capture;
+    ui.lasting.capture = nullptr;
     return held;
 }
 
 // Only the dialog that holds the focus, the status bar and the menu bar get
 // mouse messages; earlier dialogs and the background never do.
 Window* window_at_point(int32_t point) {
-    if (capture) return capture;
+    if (ui.lasting.capture) return ui.lasting.capture;
     Window* focus = get_focus();
     if (!focus || !focus->parent || !(focus->flags & FLAG_CHILD)) return nullptr;
     Window* dialog = focus->parent;

@@ -3,8 +3,8 @@
 //
 // The queue is a ring of ui.queue_size slots; one stays free, so at most
 // queue_size - 1 events wait. pending_move points at the newest queued
-// MSG_MOUSEMOVE while it is still queued (mouse_event_handler overwrites it).
-// The mouse handler runs only when the PC pulls input (a key check or a
+// MSG_MOUSEMOVE while it is still queued (post_mouse_event overwrites it).
+// The mouse post runs only when the PC pulls input (a key check or a
 // wait), never inside post_event or take_event, so each of the three queue
 // updates is indivisible without a lock.
 //
@@ -29,22 +29,64 @@ namespace velm {
 
 namespace {
 
-// The latest paste posted; the next is taken from the PC only once this
-// one's event has left the queue, so its text stands while it is handled.
-std::string pastetext;
-bool pastequeued = false;
+// The ring insert shared by post_event and the mouse post: the slot the next
+// event goes in, or null when there is no queue or it is full.
+Event* free_slot() {
+    if (ui.queue_write < 0 || ui.queue_write >= ui.queue_size) return nullptr;  // never write off the queue
+    int16_t next = static_cast<int16_t>((ui.queue_write + 1) % ui.queue_size);
+    if (next == ui.queue_read) return nullptr;
+    return &ui.event_queue[ui.queue_write];
+}
+
+// The event written into slot joins the queue; the new write index.
+int16_t queue_slot(Event* slot) {
+    if (slot->msg == MSG_MOUSEMOVE) ui.pending_move = slot;
+    ui.queue_write = static_cast<int16_t>((ui.queue_write + 1) % ui.queue_size);
+    return ui.queue_write;
+}
+
+bool have_queue() { return ui.event_queue && ui.queue_size > 0; }
+
+struct CondMessage {
+    uint16_t cond;
+    int16_t msg;
+};
+
+// First match wins: a move before any button, middle release before middle press.
+constexpr CondMessage cond_messages[] = {
+    {0x01, MSG_MOUSEMOVE}, {0x02, MSG_LBUTTONDOWN}, {0x04, MSG_LBUTTONUP}, {0x08, MSG_RBUTTONDOWN},
+    {0x10, MSG_RBUTTONUP}, {0x40, MSG_MBUTTONUP},   {0x20, MSG_MBUTTONDOWN},
+};
 
 }  // namespace
 
 int16_t post_event(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    if (!ui.event_queue || ui.queue_size <= 0) return -1;
-    int16_t next = static_cast<int16_t>((ui.queue_write + 1) % ui.queue_size);
-    if (next == ui.queue_read) return -1;
-    Event* slot = &ui.event_queue[ui.queue_write];
+    Event* slot = have_queue() ? free_slot() : nullptr;
+    if (!slot) return -1;
     set_event(slot, window, msg, wparam, lparam, other);
-    if (msg == MSG_MOUSEMOVE) ui.pending_move = slot;
-    ui.queue_write = next;
-    return next;
+    return queue_slot(slot);
+}
+
+// Over a full queue a report is dropped without a word.
+void post_mouse_event(uint16_t cond, uint16_t buttons, int16_t row, int16_t col) {
+    if (!have_queue()) return;  // the handler outlived the queue
+    int16_t msg = 0;
+    for (const CondMessage& cm : cond_messages) {
+        if (cond & cm.cond) {
+            msg = cm.msg;
+            break;
+        }
+    }
+    if (msg == 0) return;  // nothing the window system hears of
+    Event e{nullptr, msg, static_cast<int16_t>(buttons), make_point(row, col), nullptr};
+    if (msg == MSG_MOUSEMOVE && ui.pending_move) {
+        *ui.pending_move = e;
+        return;
+    }
+    Event* slot = free_slot();
+    if (!slot) return;
+    *slot = e;
+    queue_slot(slot);
 }
 
 int16_t event_pending() { return ui.event_queue && ui.queue_read != ui.queue_write; }
@@ -57,7 +99,7 @@ void take_event(Event* out) {
     }
     *out = ui.event_queue[ui.queue_read];
     if (out->msg == MSG_MOUSEMOVE) ui.pending_move = nullptr;
-    if (out->msg == MSG_PASTE) pastequeued = false;
+    if (out->msg == MSG_PASTE) ui.pastequeued = false;
     ui.queue_read = static_cast<int16_t>((ui.queue_read + 1) % ui.queue_size);
 }
 
@@ -86,28 +128,22 @@ Window* set_event(Event* e, Window* window, int16_t msg, int16_t wparam, int32_t
     return other;
 }
 
-bool wake_each_tick = false;
 
 namespace {
 
 constexpr uint32_t NEVER_TICKS = 3600 * 1000 / PC_TICK_MS;  // "only input" still wakes hourly
 
-// What the loop about to poll said; a poll takes it, so a say covers one poll.
-bool wakesaid = false;
-int32_t wakeat = 0;
-
-
 }  // namespace
 
 void wake_at(int32_t ms) {
-    wakeat = wakesaid ? std::min(wakeat, ms) : ms;
-    wakesaid = true;
+    ui.lasting.wakeat = ui.lasting.wakesaid ? std::min(ui.lasting.wakeat, ms) : ms;
+    ui.lasting.wakesaid = true;
 }
 
 void sleep_until(int32_t ms) {
     uint32_t now = bios_ticks();
     uint32_t tick = now + 1;
-    if (!wake_each_tick) {
+    if (!ui.lasting.wakeeachtick) {
         if (ms == WAKE_NEVER) {
             tick = now + NEVER_TICKS;
         } else if (ms > 0) {
@@ -125,30 +161,30 @@ int16_t send_message(Window* window, int16_t msg, int16_t wparam, int32_t lparam
 }
 
 void poll_input() {
-    int32_t due = wakesaid ? wakeat : 0;
-    wakesaid = false;
+    int32_t due = ui.lasting.wakesaid ? ui.lasting.wakeat : 0;
+    ui.lasting.wakesaid = false;
     if (bios_key_waiting()) {
         uint16_t key = bios_read_key();
         uint8_t shift = bda_byte(BDA_SHIFT);
         post_event(nullptr, MSG_KEY, static_cast<int16_t>(key), shift, nullptr);
         return;
     }
-    if (pastequeued && !event_pending()) pastequeued = false;  // the queue went with ui_stop
-    if (!pastequeued && pc_paste_waiting()) {
-        bool lacked = false;
-        pastetext = pc_take_paste(&lacked);
-        if (post_event(nullptr, MSG_PASTE, lacked ? 1 : 0, 0, nullptr) >= 0) pastequeued = true;
+    // One paste at a time: the next is taken once this one's event has left
+    // the queue, so its text stands while it is handled.
+    if (!ui.pastequeued && pc_paste_waiting()) {
+        bool lacked = pc_take_paste();
+        if (post_event(nullptr, MSG_PASTE, lacked ? 1 : 0, 0, nullptr) >= 0) ui.pastequeued = true;
         return;
     }
     Window* held = get_capture();
-    if (held && elapsed_ms(timer_last) > timer_period) {
-        timer_last = now_ms();
-        post_event(held, MSG_TIMER, 0, timer_last, nullptr);
+    if (held && elapsed_ms(ui.lasting.timerlast) > timer_period) {
+        ui.lasting.timerlast = now_ms();
+        post_event(held, MSG_TIMER, 0, ui.lasting.timerlast, nullptr);
         return;
     }
     if (event_pending()) return;
     // Nothing new and nothing to do: sleep until input or what is due next.
-    if (held) due = std::min(due, due_time(timer_last, timer_period + 1));
+    if (held) due = std::min(due, due_time(ui.lasting.timerlast, timer_period + 1));
     sleep_until(due);
 }
 
@@ -163,14 +199,20 @@ void dispatch_event(const Event* e) {
     if (target && target->msghandler) target->msghandler(target, e->msg, e->wparam, e->lparam, nullptr);
 }
 
-const char* pasted_text() { return pastetext.c_str(); }
+const char* pasted_text() { return pc_pasted_text(); }
+
+void ui_terminal_gone() { ui.lasting.gone = true; }
+
+const char* ui_gone() { return ui.lasting.gone ? "the terminal went away" : nullptr; }
 
 int16_t run_modal(int32_t timeout) {
     int32_t start = now_ms();
     Event e{};
     do {
+        if (ui.lasting.gone) return ID_GONE;
         wake_at(timeout != 0 ? due_time(start, timeout) : WAKE_NEVER);
         poll_input();
+        if (ui.lasting.gone) return ID_GONE;  // heard in this poll's key check
         if (event_pending()) {
             timeout = 0;  // any event cancels the time-out for good
             take_event(&e);

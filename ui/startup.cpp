@@ -43,7 +43,7 @@ void copy_previous_page(const VideoState& vs) {
 }  // namespace
 
 int16_t ui_start(uint16_t options) {
-    ui = UiState{};
+    ui = UiState{.lasting = ui.lasting};
     ui.queue_size = QUEUE_SIZE;
 
     get_cursor(&ui.saved_cursor.row, &ui.saved_cursor.col);
@@ -71,6 +71,7 @@ int16_t ui_start(uint16_t options) {
     if (!(options & UI_NOMOUSE)) {
         ui.mouse_present = mouse_reset();
         if (ui.mouse_present) {
+            mouse_set_post(post_mouse_event);
             mouse_set_handler(MOUSE_ALL_EVENTS, mouse_event_handler);
             mouse_show();
         }

@@ -5,7 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include "rect.h"
+#include "../screen/rect.h"
 
 namespace velm {
 
@@ -132,9 +132,18 @@ struct Event {
     Window* other;
 };
 
-struct Point {
-    int16_t row;
-    int16_t col;
+// What a stop and a new start leave as it is; ui_reset clears it all but
+// the count of live allocations.
+struct UiLasting {
+    Window* focuscache;       // the focused window last found, to save the search
+    Window* capture;          // the window holding the mouse capture, or null
+    int32_t timerlast;        // when the capture timer last ticked
+    bool wakesaid;            // the polling loop said when its next pass is due
+    int32_t wakeat;           //   and this is when
+    bool wakeeachtick;        // wake every tick, as before the sleeping poll
+    int32_t allocbudget = -1; // allocations that still succeed; -1 never fails
+    int32_t alloclive;        // allocations not yet freed
+    bool gone;                // the terminal went away: modal loops end
 };
 
 struct UiState {
@@ -154,13 +163,21 @@ struct UiState {
     int16_t saved_page;
     Rect desktop;
     Event* pending_move;
+    bool pastequeued;    // a MSG_PASTE is in the queue
+    UiLasting lasting;
 };
 
 extern UiState ui;
-extern Window* focus_cache;
-extern Window* capture;
-extern int32_t timer_last;
+// The earlier names of fields of ui.lasting.
+extern Window*& focus_cache;
+extern Window*& capture;
+extern int32_t& timer_last;
 extern const int32_t timer_period;
+
+// Back to the state before the first start, for a test's fresh machine:
+// call it with the window system stopped. The count of live allocations
+// stays, since what it counts is still out there.
+void ui_reset();
 
 // Class tables and colours.
 extern const char* const class_names[18];
@@ -169,22 +186,9 @@ const uint16_t* class_scheme(uint16_t idclass);
 const uint16_t* class_alt_scheme(uint16_t idclass);
 uint16_t window_attr(const Window* w, uint16_t focus);
 
-// Rectangles. Points pack into 32 bits with the row in the low word.
+// Rectangles (the rest of the helpers stand in screen/rect.h).
 Rect* get_screen_rect(const Window* w, Rect* out);
 Rect get_screen_rect(const Window* w);
-int16_t point_in_rect(int32_t point, const Rect& rect);
-int16_t point_in_rect(Point point, const Rect& rect);
-void offset_rect(Rect* rect, int16_t dcol, int16_t drow);
-void inflate_rect(Rect* rect, int16_t dcol, int16_t drow);
-void set_rect(Rect* rect, int16_t left, int16_t top, int16_t right, int16_t bottom);
-int16_t equal_rect(const Rect& a, const Rect& b);
-void clamp_rect(Rect* rect, const Rect& bounds);
-constexpr int32_t make_point(int16_t row, int16_t col) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(row)) |
-                                (static_cast<uint32_t>(static_cast<uint16_t>(col)) << 16));
-}
-constexpr int16_t point_row(int32_t p) { return static_cast<int16_t>(static_cast<uint32_t>(p) & 0xFFFF); }
-constexpr int16_t point_col(int32_t p) { return static_cast<int16_t>(static_cast<uint32_t>(p) >> 16); }
 
 // Windows, templates and the window list.
 Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom, int16_t right,
@@ -227,6 +231,8 @@ int16_t set_window_data(Window* w, int16_t a, int16_t b, int16_t c, int16_t d);
 
 // Events, polling and dispatch.
 int16_t post_event(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+// The post the window system hands the mouse handler (see MousePost).
+void post_mouse_event(uint16_t cond, uint16_t buttons, int16_t row, int16_t col);
 int16_t event_pending();
 void take_event(Event* out);
 Window* set_event(Event* e, Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
@@ -236,7 +242,16 @@ void dispatch_event(const Event* e);
 // The text of the latest paste posted (code page 437, line breaks and tabs
 // as spaces, no other controls); it stays until the next one is posted.
 const char* pasted_text();
+// Runs until a MSG_CLOSE is dispatched and returns its wparam; ID_GONE at
+// once when the terminal has gone away (see ui_terminal_gone).
 int16_t run_modal(int32_t timeout);
+constexpr int16_t ID_GONE = -2;
+// The window system hears that the terminal is gone: the PC's gone handler
+// of a program that saves before it ends (ui_open_terminal installs it).
+// From then on every modal loop ends with ID_GONE.
+void ui_terminal_gone();
+// Why the program's loops end: null while the terminal is there.
+const char* ui_gone();
 int32_t now_ms();
 int32_t elapsed_ms(int32_t start);
 // The now_ms time from which elapsed_ms(start) >= ms holds.
@@ -253,7 +268,7 @@ void wake_at(int32_t ms);
 void sleep_until(int32_t ms);
 // Every sleep ends at the next tick whatever was said: the old behaviour,
 // kept so that runs with and without it can be compared.
-extern bool wake_each_tick;
+extern bool& wake_each_tick;
 
 // Default handling, focus, capture, hot keys.
 int16_t default_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);

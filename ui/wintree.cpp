@@ -30,8 +30,8 @@ void unpack_scheme(uint32_t packed, std::array<uint16_t, 4>& out) {
 bool in_list(const Window* w) { return w == ui.window_list || w->prev != nullptr; }
 
 void forget(const Window* w) {
-    if (focus_cache == w) focus_cache = nullptr;
-    if (capture == w) capture = nullptr;
+    if (ui.lasting.focuscache == w) ui.lasting.focuscache = nullptr;
+    if (ui.lasting.capture == w) ui.lasting.capture = nullptr;
 }
 
 void tell_destroy(Window* w) {
