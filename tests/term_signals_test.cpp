@@ -25,6 +25,7 @@
 #if QZ_HAVE_VTERM
 #include <vterm.h>
 #endif
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -54,7 +55,8 @@ void text(int row, int col, const char* s) {
 void ignore_mouse(uint16_t, uint16_t, uint16_t, uint16_t) {}
 
 // The program: page 1 with two markers, mouse on, reading keys for ever;
-// x exits from the middle of it, b shows a block cursor.
+// x exits from the middle of it, b shows a block cursor, r rings the bell
+// a hundred times over.
 [[noreturn]] void program() {
     rlimit nocore{0, 0};
     setrlimit(RLIMIT_CORE, &nocore);
@@ -75,6 +77,10 @@ void ignore_mouse(uint16_t, uint16_t, uint16_t, uint16_t) {}
         if (c == 'b') {
             bios_set_cursor_shape(8, 15);
             bios_set_cursor_pos(1, 5, 5);
+        }
+        if (c == 'r') {
+            for (int i = 0; i < 100; ++i) pc_beep();
+            text(1, 0, "RANG");
         }
     }
 }
@@ -386,38 +392,83 @@ TEST(TermModes, EveryModeSetIsUndoneAndNoShapeUnlessAsked) {
     }
 }
 
-// TERM=dumb: one line, status 1, and not a byte of terminal control.
+// A burst of refused input rings the bell once, not once a refusal.
+TEST(TermModes, OneBellPerBurst) {
+    Pty t;
+    ASSERT_GT(t.pid, 0);
+    ASSERT_GT(t.start(), 0);
+    size_t mark = t.out.size();
+    ASSERT_EQ(write(t.master, "r", 1), 1);
+    ASSERT_TRUE(t.wait_for("RANG", mark));
+    std::string burst = t.out.substr(mark);
+    EXPECT_EQ(std::count(burst.begin(), burst.end(), '\a'), 1) << "a hundred bells asked for at once";
+    usleep(150 * 1000);
+    mark = t.out.size();
+    ASSERT_EQ(write(t.master, "r", 1), 1);
+    usleep(50 * 1000);
+    ASSERT_TRUE(t.wait_for("\a", mark)) << "a new burst rings again";
+    ASSERT_EQ(write(t.master, "x", 1), 1);
+    ASSERT_TRUE(t.wait_for("[end 3 modes=same]", mark));
+}
+
+// TERM=dumb: one line, status 1, and not a byte of terminal control. No
+// TERM, or one never heard of, is taken for an xterm.
 TEST(TermModes, ADumbTerminalIsToldInOneLine) {
-    int master = -1;
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        setenv("TERM", "dumb", 1);
-        execl(QZ_BINARY_DIR "/qz", "qz", static_cast<char*>(nullptr));
-        _exit(127);
+    struct Case {
+        const char* term;  // null: unset
+        bool shown;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"dumb", false, "dumb"},
+        {nullptr, true, "TERM unset"},
+        {"no-such-terminal", true, "an unknown name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        int master = -1;
+        winsize ws{};
+        ws.ws_row = 25;
+        ws.ws_col = 80;
+        pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (c.term)
+                setenv("TERM", c.term, 1);
+            else
+                unsetenv("TERM");
+            execl(QZ_BINARY_DIR "/qz", "qz", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        termios before{};
+        tcgetattr(master, &before);
+        std::string out;
+        char buf[4096];
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < end) {
+            if (c.shown && out.find("Version 1.01") != std::string::npos) break;
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            ssize_t n = read(master, buf, sizeof buf);
+            if (n <= 0) break;
+            out.append(buf, static_cast<size_t>(n));
+        }
+        if (c.shown) {
+            EXPECT_EQ(out.rfind("\x1b[?1049h", 0), 0u) << "the alternate screen first";
+            EXPECT_NE(out.find("Version 1.01"), std::string::npos) << "the start-up window";
+            kill(pid, SIGTERM);
+        }
+        int st = 0;
+        ASSERT_EQ(waitpid(pid, &st, 0), pid);
+        if (!c.shown) {
+            EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << st;
+            EXPECT_EQ(out, "qz: this terminal (TERM=dumb) cannot show the screen\r\n");
+            termios after{};
+            tcgetattr(master, &after);
+            EXPECT_TRUE(same_modes(before, after));
+        }
+        close(master);
     }
-    termios before{};
-    tcgetattr(master, &before);
-    std::string out;
-    char buf[512];
-    for (;;) {
-        pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, 3000) <= 0) break;
-        ssize_t n = read(master, buf, sizeof buf);
-        if (n <= 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    int st = 0;
-    ASSERT_EQ(waitpid(pid, &st, 0), pid);
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << st;
-    EXPECT_EQ(out, "qz: this terminal (TERM=dumb) cannot show the screen\r\n");
-    termios after{};
-    tcgetattr(master, &after);
-    EXPECT_TRUE(same_modes(before, after));
-    close(master);
 }
 
 }  // namespace
