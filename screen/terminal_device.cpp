@@ -4,7 +4,9 @@
 // Invariants: nothing is written while the terminal is not in our modes
 // (before enter, after leave, while suspended) or once it is dead; every
 // show is one write; a resize, a resume or the end of the size notice
-// repaints everything.
+// repaints everything. While the terminal is too small for what must be
+// seen the program is held: its clock stands still and what is read is
+// dropped (keys with one bell), until a resize lets it be seen again.
 #include "screen/terminal_device.h"
 #include <chrono>
 
