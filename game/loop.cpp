@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include "game/game.h"
+#include "screen/keys.h"
 #include "screen/mouse.h"
 #include "screen/pc.h"
 #include "ui/controls/controls.h"
@@ -239,15 +240,16 @@ After run_command(Game& g, signed char ch) {
     }
 }
 
-signed char key_char(uint16_t key) {
-    switch (key >> 8) {
-    case 0x48: return 'i';
-    case 0x4B: return 'j';
-    case 0x4D: return 'l';
-    case 0x50: return ',';
+// The command letter a key stands for: the arrows play the right player.
+signed char command_of_key(uint16_t key) {
+    switch (scan_of(key)) {
+    case scan_of(KEY_UP): return 'i';
+    case scan_of(KEY_LEFT): return 'j';
+    case scan_of(KEY_RIGHT): return 'l';
+    case scan_of(KEY_DOWN): return ',';
     default: break;
     }
-    int ch = key & 0xFF;
+    int ch = char_of(key);
     if (ch >= 'A' && ch <= 'Z') ch = ch - 'A' + 'a';
     return static_cast<signed char>(ch);
 }
@@ -255,7 +257,7 @@ signed char key_char(uint16_t key) {
 After read_event(Game& g, const Event& e) {
     switch (e.msg) {
     case MSG_KEY:
-        return run_command(g, key_char(static_cast<uint16_t>(e.wparam)));
+        return run_command(g, command_of_key(static_cast<uint16_t>(e.wparam)));
     case MSG_CLOSE:
         return confirm_quit() == ID_YES ? After::end : After::gravity;
     default:

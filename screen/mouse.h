@@ -4,6 +4,26 @@
 
 namespace velm {
 
+// The driver counts pixels, eight to a cell each way.
+constexpr uint16_t MOUSE_CELL_PIXELS = 8;
+
+// Condition bits: what happened, as the driver tells its handler (and as
+// the handler's mask selects).
+constexpr uint16_t MOUSE_COND_MOVE = 0x01;
+constexpr uint16_t MOUSE_COND_LEFT_DOWN = 0x02;
+constexpr uint16_t MOUSE_COND_LEFT_UP = 0x04;
+constexpr uint16_t MOUSE_COND_RIGHT_DOWN = 0x08;
+constexpr uint16_t MOUSE_COND_RIGHT_UP = 0x10;
+constexpr uint16_t MOUSE_COND_MIDDLE_DOWN = 0x20;
+constexpr uint16_t MOUSE_COND_MIDDLE_UP = 0x40;
+constexpr uint16_t MOUSE_COND_ALL = 0x7F;
+
+// Button bits: the buttons held, in the handler's buttons and the wparam of
+// the mouse messages.
+constexpr uint16_t MOUSE_BUTTON_LEFT = 0x01;
+constexpr uint16_t MOUSE_BUTTON_RIGHT = 0x02;
+constexpr uint16_t MOUSE_BUTTON_MIDDLE = 0x04;
+
 int16_t mouse_reset();
 void mouse_show();
 void mouse_hide();

@@ -15,8 +15,6 @@ namespace velm {
 
 namespace {
 
-constexpr uint16_t MOUSE_CELL_PIXELS = 8;
-
 MousePost mouse_post = nullptr;
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "screen/device.h"
+#include "screen/keys.h"
 
 namespace velm {
 
@@ -70,7 +71,7 @@ int keys_waiting() { return (pc.keytail - pc.keyhead + PC_KEYBUF) % PC_KEYBUF; }
 
 void push_key(uint16_t word) {
     // Ins toggles the Insert state the way the BIOS does when it stores the key.
-    if (word == 0x5200) set_bda_byte(BDA_SHIFT, bda_byte(BDA_SHIFT) ^ SHIFT_INSERT);
+    if (word == KEY_INSERT) set_bda_byte(BDA_SHIFT, bda_byte(BDA_SHIFT) ^ SHIFT_INSERT);
     int next = (pc.keytail + 1) % PC_KEYBUF;
     if (next == pc.keyhead) return;  // full: pull_input never lets it come to this
     pc.keybuf[pc.keytail] = word;

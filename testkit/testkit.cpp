@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "screen/keys.h"
+#include "screen/mouse.h"
 #include "screen/paste.h"
 #include "screen/pc.h"
 #include "screen/video.h"
@@ -13,10 +14,6 @@
 namespace velm {
 
 namespace {
-
-constexpr uint16_t COND_LDOWN = 0x02;
-constexpr uint16_t COND_LUP = 0x04;
-constexpr uint16_t BUTTON_LEFT = 0x01;
 
 // The program has handled all input so far: no key waits in the BIOS
 // buffer and every event is dispatched.
@@ -59,7 +56,8 @@ void run_step(TestDevice& d) {
 void pace(TestMachine& m, const InputItem& in) { m.dev.paced.push_back(in); }
 
 InputItem mouse_item(uint16_t cond, uint16_t buttons, int16_t row, int16_t col) {
-    return {INPUT_MOUSE, 0, cond, buttons, static_cast<uint16_t>(col * 8), static_cast<uint16_t>(row * 8)};
+    return {INPUT_MOUSE, 0, cond, buttons, static_cast<uint16_t>(col * MOUSE_CELL_PIXELS),
+            static_cast<uint16_t>(row * MOUSE_CELL_PIXELS)};
 }
 
 int letter_index(char c) {
@@ -68,24 +66,14 @@ int letter_index(char c) {
     return -1;
 }
 
-// Scan codes of the digits 1 to 9 and 0 are 02h to 0Bh, with Alt 78h to 81h.
+// The place of a digit in the keyboard's row, 1 first and 0 last.
 int digit_index(char c) {
     if (c >= '1' && c <= '9') return c - '1';
     if (c == '0') return 9;
     return -1;
 }
 
-struct PunctScan {
-    char plain, shifted;
-    uint8_t scan;
-};
-constexpr PunctScan PUNCT_SCANS[] = {
-    {'-', '_', 0x0C}, {'=', '+', 0x0D}, {'[', '{', 0x1A}, {']', '}', 0x1B}, {';', ':', 0x27}, {'\'', '"', 0x28},
-    {'`', '~', 0x29}, {'\\', '|', 0x2B}, {',', '<', 0x33}, {'.', '>', 0x34}, {'/', '?', 0x35}, {' ', ' ', 0x39},
-};
-constexpr char SHIFTED_DIGITS[] = "!@#$%^&*()";
-
-uint16_t word(uint8_t scan, char c) { return static_cast<uint16_t>(scan << 8 | static_cast<uint8_t>(c)); }
+uint16_t word(uint8_t scan, char c) { return make_key(scan, static_cast<uint8_t>(c)); }
 
 }  // namespace
 
@@ -97,20 +85,21 @@ uint16_t key_char(char c) {
     case '\n':
     case '\r': return KEY_ENTER;
     case '\b': return KEY_BACKSPACE;
+    case ' ': return KEY_SPACE;
     default: break;
     }
     if (int i = letter_index(c); i >= 0) return word(LETTER_SCANS[static_cast<size_t>(i)], c);
-    if (int i = digit_index(c); i >= 0) return word(static_cast<uint8_t>(0x02 + i), c);
+    if (int i = digit_index(c); i >= 0) return word(static_cast<uint8_t>(SCAN_DIGIT_1 + i), c);
     for (int i = 0; i < 10; ++i)
-        if (SHIFTED_DIGITS[i] == c) return word(static_cast<uint8_t>(0x02 + i), c);
-    for (const PunctScan& p : PUNCT_SCANS)
+        if (SHIFTED_DIGIT_ROW[i] == c) return word(static_cast<uint8_t>(SCAN_DIGIT_1 + i), c);
+    for (const PunctKey& p : PUNCT_KEYS)
         if (p.plain == c || p.shifted == c) return word(p.scan, c);
     return 0;
 }
 
 uint16_t key_alt(char c) {
     if (int i = letter_index(c); i >= 0) return static_cast<uint16_t>(LETTER_SCANS[static_cast<size_t>(i)] << 8);
-    if (int i = digit_index(c); i >= 0) return static_cast<uint16_t>((0x78 + i) << 8);
+    if (int i = digit_index(c); i >= 0) return make_key(static_cast<uint8_t>(SCAN_ALT_DIGIT_1 + i), 0);
     return 0;
 }
 
@@ -182,8 +171,8 @@ void paste_text(TestMachine& m, std::string_view utf8) {
 }
 
 void click_at(TestMachine& m, int16_t row, int16_t col) {
-    pace(m, mouse_item(COND_LDOWN, BUTTON_LEFT, row, col));
-    pace(m, mouse_item(COND_LUP, 0, row, col));
+    pace(m, mouse_item(MOUSE_COND_LEFT_DOWN, MOUSE_BUTTON_LEFT, row, col));
+    pace(m, mouse_item(MOUSE_COND_LEFT_UP, 0, row, col));
 }
 
 void click_at(TestMachine& m, Point cell) { click_at(m, cell.row, cell.col); }

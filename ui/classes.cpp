@@ -1,7 +1,7 @@
 // The class tables, the default colour schemes and the window system's
 // global state.
 //
-// Ids from 17 up have no handler or scheme of their own: they share the
+// Ids from CLASS_USER up have no handler or scheme of their own: they share the
 // CLASS_NULL row. The schemes are constant; which table is used follows
 // ui.mono at the moment of the call.
 #include <cstdlib>
@@ -41,87 +41,97 @@ void ui_free(void* p) {
     std::free(p);
 }
 
-const char* const class_names[18] = {
-    "NULL",     "BACKGROUND", "STATUSBAR", "MENUBAR",     "TOOLBAR", "TITLEBAR",
-    "WINDOW",   "STATICTEXT", "EDITBOX",   "BUTTON",      "CHECKBOX", "RADIOBUTTON",
-    "GROUP",    "LISTBOX",    "PROGRESSBAR", "LINE",      "SCROLLBAR", "USER",
-};
-
-const MsgHandler class_handlers[17] = {
-    null_handler,     background_handler, statusbar_handler,   menubar_handler,   toolbar_handler,
-    titlebar_handler, window_handler,     statictext_handler,  editbox_handler,   button_handler,
-    checkbox_handler, radiobutton_handler, group_handler,      listbox_handler,   progressbar_handler,
-    line_handler,     scrollbar_handler,
-};
-
 namespace {
 
 using Scheme = std::array<uint16_t, 4>;
-constexpr int BUILTIN_CLASSES = 17;
 
-constexpr std::array<Scheme, BUILTIN_CLASSES> colour_schemes = {{
-    {0x70, 0x07, 0x70, 0x78},  // NULL
-    {0x37, 0x37, 0x37, 0x37},  // BACKGROUND
-    {0x70, 0x07, 0x70, 0x78},  // STATUSBAR
-    {0xF0, 0xF0, 0xF0, 0xF0},  // MENUBAR
-    {0x70, 0x70, 0x70, 0x70},  // TOOLBAR
-    {0x1F, 0x1F, 0x1F, 0x1F},  // TITLEBAR
-    {0x70, 0x07, 0x70, 0x78},  // WINDOW
-    {0x70, 0x0F, 0x7F, 0x78},  // STATICTEXT
-    {0xF0, 0xF0, 0xF0, 0xF0},  // EDITBOX
-    {0x70, 0x7F, 0x7F, 0x78},  // BUTTON
-    {0x70, 0x0F, 0x7F, 0x78},  // CHECKBOX
-    {0x70, 0x0F, 0x7F, 0x78},  // RADIOBUTTON
-    {0x70, 0x70, 0x70, 0x70},  // GROUP
-    {0xF0, 0xF0, 0xF0, 0xF8},  // LISTBOX
-    {0xF1, 0xF1, 0xF1, 0xF1},  // PROGRESSBAR
-    {0x70, 0x70, 0x70, 0x70},  // LINE
-    {0x70, 0x70, 0x70, 0x70},  // SCROLLBAR
-}};
-
-constexpr std::array<Scheme, BUILTIN_CLASSES> mono_schemes = {{
-    {0x70, 0x07, 0x70, 0x78},  // NULL
-    {0x0F, 0x0F, 0x0F, 0x0F},  // BACKGROUND
-    {0x70, 0x07, 0x70, 0x78},  // STATUSBAR
-    {0x70, 0x07, 0x70, 0x78},  // MENUBAR
-    {0x70, 0x07, 0x70, 0x78},  // TOOLBAR
-    {0x1F, 0x7F, 0x78, 0x78},  // TITLEBAR
-    {0x70, 0x07, 0x70, 0x78},  // WINDOW
-    {0x70, 0x71, 0x70, 0x78},  // STATICTEXT
-    {0x0F, 0x0F, 0x0F, 0x0F},  // EDITBOX
-    {0x70, 0x07, 0x70, 0x78},  // BUTTON
-    {0x70, 0x07, 0x70, 0x78},  // CHECKBOX
-    {0x70, 0x07, 0x70, 0x78},  // RADIOBUTTON
-    {0x70, 0x70, 0x70, 0x70},  // GROUP
-    {0x0F, 0x0F, 0x0F, 0x0F},  // LISTBOX
-    {0x0F, 0x0F, 0x0F, 0x0F},  // PROGRESSBAR
-    {0x70, 0x70, 0x70, 0x70},  // LINE
-    {0x70, 0x70, 0x70, 0x70},  // SCROLLBAR
-}};
-
-// altattr: check marks (check box, radio button) and list selections.
+// altattr: check marks (check box, radio button) and list selections. The
+// classes that need none take the NULL class's scheme.
 constexpr Scheme colour_check_scheme = {0xF0, 0x0F, 0xF0, 0xF8};
 constexpr Scheme colour_list_scheme = {0xF0, 0x0F, 0xF0, 0xF8};
 constexpr Scheme mono_check_scheme = {0x70, 0x07, 0x70, 0x78};
 constexpr Scheme mono_list_scheme = {0x70, 0x07, 0x70, 0x78};
 
+struct ClassRecord {
+    uint16_t idclass;
+    const char* name;  // without CLASS_
+    MsgHandler handler;
+    Scheme colour;
+    Scheme mono;
+    const Scheme* altcolour;  // null: the NULL class's scheme
+    const Scheme* altmono;
+};
+
+// One record for each built-in class, in id order.
+constexpr ClassRecord class_table[] = {
+    {CLASS_NULL, "NULL", null_handler, {0x70, 0x07, 0x70, 0x78}, {0x70, 0x07, 0x70, 0x78}, nullptr, nullptr},
+    {CLASS_BACKGROUND, "BACKGROUND", background_handler, {0x37, 0x37, 0x37, 0x37}, {0x0F, 0x0F, 0x0F, 0x0F},
+     nullptr, nullptr},
+    {CLASS_STATUSBAR, "STATUSBAR", statusbar_handler, {0x70, 0x07, 0x70, 0x78}, {0x70, 0x07, 0x70, 0x78}, nullptr,
+     nullptr},
+    {CLASS_MENUBAR, "MENUBAR", menubar_handler, {0xF0, 0xF0, 0xF0, 0xF0}, {0x70, 0x07, 0x70, 0x78}, nullptr,
+     nullptr},
+    {CLASS_TOOLBAR, "TOOLBAR", toolbar_handler, {0x70, 0x70, 0x70, 0x70}, {0x70, 0x07, 0x70, 0x78}, nullptr,
+     nullptr},
+    {CLASS_TITLEBAR, "TITLEBAR", titlebar_handler, {0x1F, 0x1F, 0x1F, 0x1F}, {0x1F, 0x7F, 0x78, 0x78}, nullptr,
+     nullptr},
+    {CLASS_WINDOW, "WINDOW", window_handler, {0x70, 0x07, 0x70, 0x78}, {0x70, 0x07, 0x70, 0x78}, nullptr, nullptr},
+    {CLASS_STATICTEXT, "STATICTEXT", statictext_handler, {0x70, 0x0F, 0x7F, 0x78}, {0x70, 0x71, 0x70, 0x78},
+     nullptr, nullptr},
+    {CLASS_EDITBOX, "EDITBOX", editbox_handler, {0xF0, 0xF0, 0xF0, 0xF0}, {0x0F, 0x0F, 0x0F, 0x0F}, nullptr,
+     nullptr},
+    {CLASS_BUTTON, "BUTTON", button_handler, {0x70, 0x7F, 0x7F, 0x78}, {0x70, 0x07, 0x70, 0x78}, nullptr, nullptr},
+    {CLASS_CHECKBOX, "CHECKBOX", checkbox_handler, {0x70, 0x0F, 0x7F, 0x78}, {0x70, 0x07, 0x70, 0x78},
+     &colour_check_scheme, &mono_check_scheme},
+    {CLASS_RADIOBUTTON, "RADIOBUTTON", radiobutton_handler, {0x70, 0x0F, 0x7F, 0x78}, {0x70, 0x07, 0x70, 0x78},
+     &colour_check_scheme, &mono_check_scheme},
+    {CLASS_GROUP, "GROUP", group_handler, {0x70, 0x70, 0x70, 0x70}, {0x70, 0x70, 0x70, 0x70}, nullptr, nullptr},
+    {CLASS_LISTBOX, "LISTBOX", listbox_handler, {0xF0, 0xF0, 0xF0, 0xF8}, {0x0F, 0x0F, 0x0F, 0x0F},
+     &colour_list_scheme, &mono_list_scheme},
+    {CLASS_PROGRESSBAR, "PROGRESSBAR", progressbar_handler, {0xF1, 0xF1, 0xF1, 0xF1}, {0x0F, 0x0F, 0x0F, 0x0F},
+     nullptr, nullptr},
+    {CLASS_LINE, "LINE", line_handler, {0x70, 0x70, 0x70, 0x70}, {0x70, 0x70, 0x70, 0x70}, nullptr, nullptr},
+    {CLASS_SCROLLBAR, "SCROLLBAR", scrollbar_handler, {0x70, 0x70, 0x70, 0x70}, {0x70, 0x70, 0x70, 0x70}, nullptr,
+     nullptr},
+};
+
+// A class id added below CLASS_USER without its record would otherwise get
+// the null handler and the NULL colours without a word.
+static_assert(std::size(class_table) == BUILTIN_CLASSES, "one record for each built-in class id");
+constexpr bool ids_in_order() {
+    for (size_t i = 0; i < std::size(class_table); ++i)
+        if (class_table[i].idclass != i || !class_table[i].name) return false;
+    return true;
+}
+static_assert(ids_in_order(), "the records stand in id order, each with its name");
+
+const ClassRecord& record(uint16_t idclass) { return class_table[idclass < BUILTIN_CLASSES ? idclass : CLASS_NULL]; }
+
 }  // namespace
 
+const std::array<const char*, BUILTIN_CLASSES + 1> class_names = [] {
+    std::array<const char*, BUILTIN_CLASSES + 1> names{};
+    for (size_t i = 0; i < BUILTIN_CLASSES; ++i) names[i] = class_table[i].name;
+    names[CLASS_USER] = "USER";
+    return names;
+}();
+
+const std::array<MsgHandler, BUILTIN_CLASSES> class_handlers = [] {
+    std::array<MsgHandler, BUILTIN_CLASSES> handlers{};
+    for (size_t i = 0; i < BUILTIN_CLASSES; ++i) handlers[i] = class_table[i].handler;
+    return handlers;
+}();
+
+MsgHandler class_handler(uint16_t idclass) { return record(idclass).handler; }
+
 const uint16_t* class_scheme(uint16_t idclass) {
-    const auto& table = ui.mono ? mono_schemes : colour_schemes;
-    return table[idclass < BUILTIN_CLASSES ? idclass : CLASS_NULL].data();
+    const ClassRecord& r = record(idclass);
+    return (ui.mono ? r.mono : r.colour).data();
 }
 
 const uint16_t* class_alt_scheme(uint16_t idclass) {
-    switch (idclass) {
-    case CLASS_CHECKBOX:
-    case CLASS_RADIOBUTTON:
-        return (ui.mono ? mono_check_scheme : colour_check_scheme).data();
-    case CLASS_LISTBOX:
-        return (ui.mono ? mono_list_scheme : colour_list_scheme).data();
-    default:
-        return class_scheme(CLASS_NULL);
-    }
+    const Scheme* alt = ui.mono ? record(idclass).altmono : record(idclass).altcolour;
+    return alt ? alt->data() : class_scheme(CLASS_NULL);
 }
 
 uint16_t window_attr(const Window* w, uint16_t focus) {

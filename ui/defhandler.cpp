@@ -6,6 +6,7 @@
 // The capture is held from a left press on a control to the next release
 // that reaches the default handler (or until that window is destroyed).
 #include "screen/draw.h"
+#include "screen/mouse.h"
 #include "ui/window.h"
 
 namespace velm {
@@ -23,19 +24,11 @@ int32_t relative_to_parent(const Window* w, int32_t point) {
     return make_point(row, col);
 }
 
-// The focus goes from old (may be null, or w itself) to w: both are told,
-// then repainted.
-void hand_focus(Window* old, Window* w) {
-    if (old) send_message(old, MSG_KILLFOCUS, 0, 0, w);
-    send_message(w, MSG_SETFOCUS, 0, 0, old);
-    if (old && old != w) send_message(old, MSG_PAINT, 0, 0, nullptr);
-    send_message(w, MSG_PAINT, 0, 0, nullptr);
-}
-
 void press(Window* w) {
     set_capture(w);
     w->state |= STATE_PRESSED;
-    hand_focus(get_focus(), w);
+    take_focus(w);
+    send_message(w, MSG_PAINT, 0, 0, nullptr);
 }
 
 void release(Window* w, int16_t wparam, int32_t lparam, Window* other) {
@@ -60,7 +53,6 @@ void track(Window* w, int32_t lparam) {
 }  // namespace
 
 int16_t default_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    Rect r = get_screen_rect(w);
     bool control = w->flags & FLAG_CHILD;
     switch (msg) {
     case MSG_SETFOCUS:
@@ -76,10 +68,10 @@ int16_t default_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, 
         if (control) release(w, wparam, lparam, other);
         return 1;
     case MSG_MOUSEMOVE:
-        if (control && (wparam & 1) && get_capture()) track(w, lparam);
+        if (control && (wparam & MOUSE_BUTTON_LEFT) && get_capture()) track(w, lparam);
         return 1;
     case MSG_PAINT:
-        fill_rect(0, static_cast<int16_t>(window_attr(w, 1)), r);
+        fill_rect(0, static_cast<int16_t>(window_attr(w, 1)), get_screen_rect(w));
         return 1;
     case MSG_CREATE:
     case MSG_DESTROY:
@@ -100,7 +92,18 @@ Window* get_focus() {
 
 Window* set_focus(Window* w) {
     Window* old = get_focus();
-    if (w && w != old) hand_focus(old, w);
+    if (w && w != old) {
+        take_focus(w);
+        send_message(w, MSG_PAINT, 0, 0, nullptr);
+    }
+    return old;
+}
+
+Window* take_focus(Window* w) {
+    Window* old = get_focus();
+    if (old) send_message(old, MSG_KILLFOCUS, 0, 0, w);
+    send_message(w, MSG_SETFOCUS, 0, 0, old);
+    if (old && old != w) send_message(old, MSG_PAINT, 0, 0, nullptr);
     return old;
 }
 

@@ -11,13 +11,12 @@ namespace velm {
 
 namespace {
 
-constexpr uint16_t NAMED_CLASSES = 18;
 constexpr uint16_t USER_CLASS_BASE = 256;
 
 unsigned long hex(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
 unsigned long hex(MsgHandler h) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h)); }
 
-const char* class_label(uint16_t idclass) { return idclass < NAMED_CLASSES ? class_names[idclass] : "USER+x"; }
+const char* class_label(uint16_t idclass) { return idclass < class_names.size() ? class_names[idclass] : "USER+x"; }
 
 unsigned long pack(const std::array<uint16_t, 4>& a) {
     unsigned long v = 0;

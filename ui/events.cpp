@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <string>
 
+#include "screen/mouse.h"
 #include "screen/pc.h"
 #include "ui/queue.h"
 #include "ui/window.h"
@@ -54,8 +55,10 @@ struct CondMessage {
 
 // First match wins: a move before any button, middle release before middle press.
 constexpr CondMessage cond_messages[] = {
-    {0x01, MSG_MOUSEMOVE}, {0x02, MSG_LBUTTONDOWN}, {0x04, MSG_LBUTTONUP}, {0x08, MSG_RBUTTONDOWN},
-    {0x10, MSG_RBUTTONUP}, {0x40, MSG_MBUTTONUP},   {0x20, MSG_MBUTTONDOWN},
+    {MOUSE_COND_MOVE, MSG_MOUSEMOVE},      {MOUSE_COND_LEFT_DOWN, MSG_LBUTTONDOWN},
+    {MOUSE_COND_LEFT_UP, MSG_LBUTTONUP},   {MOUSE_COND_RIGHT_DOWN, MSG_RBUTTONDOWN},
+    {MOUSE_COND_RIGHT_UP, MSG_RBUTTONUP},  {MOUSE_COND_MIDDLE_UP, MSG_MBUTTONUP},
+    {MOUSE_COND_MIDDLE_DOWN, MSG_MBUTTONDOWN},
 };
 
 }  // namespace

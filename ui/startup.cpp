@@ -22,7 +22,6 @@ constexpr int16_t QUEUE_SIZE = 100;
 constexpr int16_t ID_BACKGROUND = 50;
 constexpr int16_t ID_MENUBAR = 51;
 constexpr int16_t ID_STATUSBAR = 52;
-constexpr uint16_t MOUSE_ALL_EVENTS = 0x7F;  // moves, presses and releases of three buttons
 constexpr uint8_t ATTR_PLAIN = 0x07;
 
 Window* standard_window(uint16_t idclass, int16_t id, int16_t top, int16_t bottom) {
@@ -72,7 +71,7 @@ int16_t ui_start(uint16_t options) {
         ui.mouse_present = mouse_reset();
         if (ui.mouse_present) {
             mouse_set_post(post_mouse_event);
-            mouse_set_handler(MOUSE_ALL_EVENTS, mouse_event_handler);
+            mouse_set_handler(MOUSE_COND_ALL, mouse_event_handler);
             mouse_show();
         }
     }

@@ -31,6 +31,9 @@ constexpr uint16_t CLASS_PROGRESSBAR = 14;
 constexpr uint16_t CLASS_LINE = 15;
 constexpr uint16_t CLASS_SCROLLBAR = 16;
 constexpr uint16_t CLASS_USER = 17;
+// The built-in classes are the ids below CLASS_USER, each with its record
+// in classes.cpp.
+constexpr uint16_t BUILTIN_CLASSES = CLASS_USER;
 
 // State bits.
 constexpr uint16_t STATE_ENABLED = 0x0001;
@@ -179,9 +182,11 @@ extern const int32_t timer_period;
 // stays, since what it counts is still out there.
 void ui_reset();
 
-// Class tables and colours.
-extern const char* const class_names[18];
-extern const MsgHandler class_handlers[17];
+// Class tables and colours. class_names has one more name, "USER".
+extern const std::array<const char*, BUILTIN_CLASSES + 1> class_names;
+extern const std::array<MsgHandler, BUILTIN_CLASSES> class_handlers;
+// The class's handler; ids without one of their own get the CLASS_NULL one.
+MsgHandler class_handler(uint16_t idclass);
 const uint16_t* class_scheme(uint16_t idclass);
 const uint16_t* class_alt_scheme(uint16_t idclass);
 uint16_t window_attr(const Window* w, uint16_t focus);
@@ -197,6 +202,8 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
                       const uint16_t* altscheme, MsgHandler handler);
 Window* create_from_template(const WindowTemplate* array);
 void close_window(Window* top);
+// MSG_DESTROY goes to every window of the tail before any of them is freed,
+// so a handler may still read its parent then.
 void destroy_windows(Window* first);
 void destroy_window(Window* w);
 void paint_windows(Window* first);
@@ -278,6 +285,11 @@ Window* get_focus();
 // repainted. Nothing happens when w is null or has the focus already.
 // Returns the window that had the focus.
 Window* set_focus(Window* w);
+// The hand-over of a press: MSG_KILLFOCUS to the focus window if there is
+// one (other: w) and MSG_SETFOCUS to w (other: the old one), even when w has
+// the focus already; then the old one repainted unless it is w. w paints
+// itself. Returns the window that had the focus.
+Window* take_focus(Window* w);
 void set_capture(Window* w);
 Window* get_capture();
 Window* release_capture();

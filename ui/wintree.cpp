@@ -20,7 +20,6 @@ namespace velm {
 
 namespace {
 
-constexpr int BUILTIN_HANDLERS = 17;
 constexpr int16_t MAX_TEXTSIZE = 0x7FFE;  // the buffer size must fit the signed word
 
 void unpack_scheme(uint32_t packed, std::array<uint16_t, 4>& out) {
@@ -126,7 +125,7 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
         w->attr[i] = a[i];
         w->altattr[i] = b[i];
     }
-    w->msghandler = handler ? handler : class_handlers[idclass < BUILTIN_HANDLERS ? idclass : CLASS_NULL];
+    w->msghandler = handler ? handler : class_handler(idclass);
     w->saveunder = nullptr;
     ui.window_list = append_window(ui.window_list, w);
     w->msghandler(w, MSG_CREATE, 0, 0, nullptr);

@@ -57,6 +57,21 @@ void edit_paint(Window* w, const Rect& r, const EditState& old, EditState& e, in
 int16_t edit_key(Window* w, const Rect& r, uint16_t key, uint16_t shift);
 int16_t char_accepted(int16_t ch, uint16_t mask);
 
+// Dragging with the mouse capture (edit box, list box). A left press on a
+// control calls press; a move with the left button held while a window has
+// the capture calls move at the move's cell; a timer tick while w holds the
+// capture calls tick at the mouse's cell, so a drag held off the control
+// goes on; a release on a control lets the capture and the pressed look go,
+// then calls released when there is one. Returns 1 for these messages, 0
+// for any other and for a tick without the capture.
+struct DragSteps {
+    void (*press)(Window* w, const Rect& r, int32_t point);
+    void (*move)(Window* w, const Rect& r, int16_t row, int16_t col);
+    void (*tick)(Window* w, const Rect& r, int16_t row, int16_t col);
+    void (*released)(Window* w, const Rect& r);  // may be null
+};
+int16_t capture_drag(Window* w, const Rect& r, int16_t msg, int16_t wparam, int32_t lparam, const DragSteps& steps);
+
 // Message box.
 constexpr int16_t ID_OK = 1;
 constexpr int16_t ID_CANCEL = 2;
