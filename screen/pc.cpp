@@ -311,7 +311,8 @@ uint16_t bios_read_key() {
             pc.keyhead = (pc.keyhead + 1) % PC_KEYBUF;
             return word;
         }
-        if (!pc.device) return 0;
+        // No key will ever come from a device that is gone (its owner heard of it).
+        if (!pc.device || pc.device->gone()) return 0;
         pc.device->wait(pc.device->clock_ms() + FOREVER_MS);
     }
 }

@@ -112,7 +112,8 @@ void bios_write_at_cursor(uint8_t page, uint8_t ch, uint8_t attr, uint16_t count
 void bios_set_blinking(uint8_t bright);                        // 1003h: nonzero = bright backgrounds
 
 // Keyboard BIOS, interrupt 16h. key_waiting shows the page and pulls input
-// from the device first; read_key waits (sleeping) for a key.
+// from the device first; read_key waits (sleeping) for a key, and gives 0
+// once the device is gone.
 bool bios_key_waiting();   // 01h
 // Keys in the type-ahead buffer, without pulling input from the device.
 int keys_buffered();

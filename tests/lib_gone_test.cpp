@@ -37,6 +37,7 @@ TEST_F(Gone, TheOpenBoxAndEveryLoopAfterItEndWithTheirOwnResult) {
     EXPECT_EQ(message_box("Again", "A box after it", button_def(ID_OK), nullptr, nullptr, 0, 2000), ID_GONE)
         << "at once, before its time-out";
     EXPECT_EQ(run_modal(0), ID_GONE);
+    EXPECT_EQ(bios_read_key(), 0) << "a key read waits for nothing that will come";
 }
 
 }  // namespace
