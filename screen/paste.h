@@ -16,15 +16,18 @@ constexpr size_t PASTE_MAX = 0x7FFF;
 struct PasteText {
     std::string text;     // code page 437
     bool lacked = false;  // something was left out (not in the code page, too long)
-    char32_t cp = 0;      // UTF-8 character being built
-    int need = 0;         // its continuation bytes still to come
-    int len = 0;          // its length
-    bool aftercr = false; // the last byte was CR: an LF now is the same line break
+    uint8_t seq[4] = {};  // a UTF-8 sequence begun
+    uint8_t nseq = 0;
+    bool aftercr = false; // the last character was CR: an LF now is the same line break
 };
 
 void paste_add(PasteText& p, uint8_t byte);
+// The paste is over: a character cut off at its end counts as left out.
+void paste_end(PasteText& p);
+// A whole paste.
 inline void paste_add(PasteText& p, const std::string& bytes) {
     for (char c : bytes) paste_add(p, static_cast<uint8_t>(c));
+    paste_end(p);
 }
 
 }  // namespace velm

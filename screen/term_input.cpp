@@ -153,30 +153,15 @@ Step mouse_code(TermInput& in, size_t used, int code, bool release, int x, int y
     return mouse_report(in, used, M_PRESS, BUTTON[b], x, y);
 }
 
-// Bytes of a UTF-8 sequence with this lead byte, 0 for a byte that cannot lead.
-size_t utf8_length(uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-// A UTF-8 character at p: done (its CP437 code, or nothing), more, or drop.
+// A UTF-8 character at p: done (its CP437 code, or KEY_NOCHAR for one code
+// page 437 lacks), more, or drop.
 Step utf8_char(const uint8_t* p, size_t n, size_t skip) {
-    size_t len = utf8_length(p[0]);
-    if (len == 0) return drop(skip + 1);
-    char32_t cp = p[0] & (0xFF >> (len + 1));
-    for (size_t i = 1; i < len; ++i) {
-        if (i >= n) return more();
-        if ((p[i] & 0xC0) != 0x80) return drop(skip + i);
-        cp = cp << 6 | (p[i] & 0x3F);
-    }
-    static constexpr char32_t MIN[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < MIN[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return drop(skip + len);
-    if (skip) return drop(skip + len);  // Alt with a non-ASCII key: no BIOS word
-    int code = cp437_from_unicode(cp);
-    if (code < 0) return drop(len);
-    return done(len, static_cast<uint16_t>(code));
+    Utf8Seq u = utf8_sequence(p, n);
+    if (u.status == UTF8_MORE) return more();
+    if (u.status == UTF8_BAD) return drop(skip + u.len);
+    if (skip) return drop(skip + u.len);  // Alt with a non-ASCII key: no BIOS word
+    int code = cp437_from_unicode(u.ch);
+    return done(u.len, code < 0 ? KEY_NOCHAR : static_cast<uint16_t>(code));
 }
 
 bool numlock(uint8_t shift) { return (shift & SHIFT_NUMLOCK) != 0; }
@@ -556,6 +541,7 @@ constexpr int PASTE_END_LEN = sizeof PASTE_END - 1;
 void paste_byte(TermInput& in, uint8_t b, std::vector<InputItem>& out) {
     if (b == static_cast<uint8_t>(PASTE_END[in.pasteend])) {
         if (++in.pasteend < PASTE_END_LEN) return;
+        paste_end(in.paste);
         InputItem it{};
         it.kind = INPUT_PASTE;
         it.cond = in.paste.lacked ? 1 : 0;

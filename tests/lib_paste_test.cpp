@@ -89,6 +89,8 @@ TEST(Paste, TakenAsTypedCharacters) {
         {{"", 5, 0}, std::string(1000, 'x'), "xxxxx", 1, "far more: still one bell"},
         {{"", 40, ES_UPPER}, "Mixed Case", "MIXED CASE", 0, "the field's case style"},
         {{"", 40, 0}, "1\xc2\xbd", "1\xab", 0, "UTF-8 to code page 437"},
+        {{"", 40, 0}, "Jos\xc3\xa9", "Jos\x82", 0, "a letter from 80h up"},
+        {{"", 40, ES_UPPER}, "\xc3\xa9t\xc3\xa9", "\x90T\x90", 0, "upper case beyond ASCII"},
         {{"", 40, 0}, "1\xe2\x82\xac", "1", 1, "a character the code page lacks: a bell"},
         {{"", 40, 0}, "", "", 0, "an empty paste"},
     };

@@ -493,6 +493,8 @@ TEST(TermInput, BracketedPasteIsTextNotKeys) {
         {B + "\x1b\x1b[201~", "paste", "", "Esc just before the end"},
         {B + "caf\xc3\xa9 \xe2\x96\x91" + E, "paste", "caf\x82 \xb0", "UTF-8 to code page 437"},
         {B + "\xe2\x82\xac" + E, "paste(lacked)", "", "a character the code page lacks"},
+        {B + "a\xc3" + E, "paste(lacked)", "a", "a character cut off by the end"},
+        {B + "\xc3(b" + E, "paste(lacked)", "(b", "broken UTF-8, then text"},
         {B + "a" + E + "b" + B + "c" + E, "paste 3062 paste", "a|c", "keys between pastes stay keys"},
         {"x" + B + "y" + E + "z", "2D78 paste 2C7A", "y", "keys around a paste"},
     };
@@ -565,8 +567,9 @@ TEST(TermInput, Utf8MapsToCodePage437) {
         {"\xc2\xa3", "009C", "pound"},
         {"\xe2\x96\x91", "00B0", "light shade"},
         {"\xce\xb2", "00E1", "beta accepted for sharp s"},
-        {"\xe2\x82\xac", "", "euro: not in the code page"},
-        {"\xf0\x9f\x98\x80", "", "emoji: not in the code page"},
+        {"\xe2\x82\xac", "FF00", "euro: not in the code page, delivered as KEY_NOCHAR"},
+        {"\xf0\x9f\x98\x80", "FF00", "emoji: not in the code page"},
+        {"\xc4\x9f" "a", "FF00 1E61", "g breve, then a letter"},
         {"\xc0\x80", "", "overlong encoding"},
         {"\xc3\xa9" "a", "0082 1E61", "then ASCII"},
     });

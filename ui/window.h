@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include "../screen/rect.h"
 
 namespace velm {
@@ -231,9 +232,13 @@ int16_t match_window(const Window* w, const Window* query, uint32_t mask);
 Window* find_window_by_id(Window* parent, int16_t id);
 Window* next_focusable(Window* parent, Window* current);
 Window* prev_focusable(Window* parent, Window* current);
+// A window's text is given as UTF-8 (screen/cp437.h) and held as code page
+// 437 codes, one a cell: get_window_text gives those codes,
+// get_window_text_utf8 the same text as UTF-8.
 void set_window_text(Window* parent, int16_t id, const char* text);
 void copy_window_text(Window* w, const char* text);
 char* get_window_text(Window* w);
+std::string get_window_text_utf8(const Window* w);
 int16_t set_window_data(Window* w, int16_t a, int16_t b, int16_t c, int16_t d);
 
 // Events, polling and dispatch.

@@ -9,6 +9,7 @@
 // destroyed is still alive and listed.
 #include <cstring>
 
+#include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/video.h"
 #include "ui/alloc.h"
@@ -96,7 +97,8 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
                       const uint16_t* altscheme, MsgHandler handler) {
     Window* w = static_cast<Window*>(ui_alloc(sizeof(Window)));
     if (!w) return nullptr;
-    size_t length = text ? std::strlen(text) : 0;
+    // A window holds its text in code page 437, one code a cell.
+    size_t length = utf8_to_cp437(text, nullptr, 0);
     // Sizes below -1 are never asked for; they are taken like -1.
     size_t size = textsize < 0 ? length : static_cast<size_t>(textsize);
     if (size > static_cast<size_t>(MAX_TEXTSIZE)) size = MAX_TEXTSIZE;
@@ -109,7 +111,7 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
     w->parent = parent;
     w->rectwin = {top, left, bottom, right};
     w->rectclient = {0, 0, static_cast<int16_t>(bottom - top), static_cast<int16_t>(right - left)};
-    if (text) std::memcpy(w->text, text, length < size ? length : size);
+    utf8_to_cp437(text, w->text, size + 1);
     w->textsize = static_cast<int16_t>(size + 1);
     w->idclass = idclass;
     w->idwin = idwin;
@@ -325,14 +327,13 @@ void set_window_text(Window* parent, int16_t id, const char* text) {
 
 void copy_window_text(Window* w, const char* text) {
     if (!w || !w->text || w->textsize <= 0) return;
-    if (text)
-        std::strncpy(w->text, text, static_cast<size_t>(w->textsize));
-    else
-        std::memset(w->text, 0, static_cast<size_t>(w->textsize));
-    w->text[w->textsize - 1] = 0;
+    std::memset(w->text, 0, static_cast<size_t>(w->textsize));
+    utf8_to_cp437(text, w->text, static_cast<size_t>(w->textsize));
 }
 
 char* get_window_text(Window* w) { return w ? w->text : nullptr; }
+
+std::string get_window_text_utf8(const Window* w) { return w && w->text ? cp437_to_utf8(std::string_view(w->text)) : ""; }
 
 int16_t set_window_data(Window* w, int16_t a, int16_t b, int16_t c, int16_t d) {
     w->data = {a, b, c, d};
