@@ -157,7 +157,8 @@ Step wheel_report(TermInput& in, size_t used, int delta, int x, int y) {
 Step mouse_code(TermInput& in, size_t used, int code, bool release, int x, int y) {
     // Buttons 64 and 65 are the wheel's up and down; 66 and 67 (sideways)
     // and the extra buttons from 128 are dropped.
-    if ((code & (128 | 64 | 32 | 2)) == 64) return release ? drop(used) : wheel_report(in, used, (code & 1) ? 1 : -1, x, y);
+    if ((code & (128 | 64 | 32 | 2)) == 64)
+        return release ? drop(used) : wheel_report(in, used, (code & 1) ? 1 : -1, x, y);
     if (code & (64 | 128)) return drop(used);
     int b = code & 3;
     static constexpr int BUTTON[4] = {0, 1, 2, -1};  // X order: left, middle, right, none

@@ -186,7 +186,9 @@ void mouse_down(TestMachine& m, int16_t row, int16_t col) {
     pace(m, mouse_item(MOUSE_COND_LEFT_DOWN, m.dev.held, row, col));
 }
 
-void mouse_move(TestMachine& m, int16_t row, int16_t col) { pace(m, mouse_item(MOUSE_COND_MOVE, m.dev.held, row, col)); }
+void mouse_move(TestMachine& m, int16_t row, int16_t col) {
+    pace(m, mouse_item(MOUSE_COND_MOVE, m.dev.held, row, col));
+}
 
 void mouse_up(TestMachine& m, int16_t row, int16_t col) {
     m.dev.held &= static_cast<uint16_t>(~MOUSE_BUTTON_LEFT);

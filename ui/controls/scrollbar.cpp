@@ -95,7 +95,8 @@ void draw_scrollbar(const Rect& r, uint8_t colour, const ScrollState& s) {
     int32_t track = track_length(l);
     int32_t t = scroll_thumb(s, track);
     put(l.first, l.down ? CH_UP : CH_LEFT, colour);
-    for (int32_t i = 0; i < track; ++i) put(l.first + 1 + i, i == t ? CH_THUMB : CH_TRACK, i == t ? swapped(colour) : colour);
+    for (int32_t i = 0; i < track; ++i)
+        put(l.first + 1 + i, i == t ? CH_THUMB : CH_TRACK, i == t ? swapped(colour) : colour);
     if (l.last > l.first) put(l.last, l.down ? CH_DOWN : CH_RIGHT, colour);
 }
 
