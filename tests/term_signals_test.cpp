@@ -5,6 +5,7 @@
 // the program's end and whether the terminal modes are as before.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -251,6 +253,67 @@ TEST(TermDevice, OpensOnlyOnATerminalAndTouchesNothingUntilEntered) {
     close(slave);
     close(fds[0]);
     close(fds[1]);
+}
+
+// Typed ahead far past the backlog, taken a key at a time: the device reads
+// only as far as its bound (4096 items), one take never brings more, and the
+// rest waits in the terminal, none lost or out of order. In a child, since
+// entering sets up the process's one terminal.
+TEST(TermDevice, ReadingStopsAtTheBacklogBound) {
+    constexpr size_t BOUND = 4096, TYPED = 3 * BOUND;
+    int master, slave, report[2];
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(pipe(report), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::string why;
+        std::unique_ptr<Device> dev(open_terminal_device_on(slave, slave, &why));
+        if (!dev || !dev->enter()) _exit(90);
+        std::string typed;
+        for (size_t i = 0; i < TYPED; ++i) typed += static_cast<char>('a' + i % 26);
+        // The terminal holds only so much: type on as it makes room.
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        size_t sent = 0;
+        static InputItem items[4 * BOUND];
+        size_t got = 0, most = 0, wrong = 0;
+        auto take = [&](size_t max) {
+            ssize_t w = write(master, typed.data() + sent, typed.size() - sent);
+            if (w > 0) sent += static_cast<size_t>(w);
+            size_t n = dev->take_input(items, max, 0);
+            for (size_t i = 0; i < n; ++i, ++got)
+                if ((items[i].key & 0xFF) != typed[got]) ++wrong;
+            most = std::max(most, n);
+        };
+        // A key at a time, with time for the terminal to pass on more.
+        take(0);
+        usleep(2000);
+        for (int i = 0; i < 50; ++i) {
+            take(1);
+            usleep(2000);
+        }
+        take(4 * BOUND);
+        size_t full = most;
+        for (int i = 0; i < 200 && got < TYPED; ++i) {
+            dev->wait(dev->clock_ms() + 20);
+            take(4 * BOUND);
+        }
+        dev.reset();
+        char line[96];
+        int len = std::snprintf(line, sizeof line, "full=%zu most=%zu got=%zu wrong=%zu", full, most, got, wrong);
+        if (write(report[1], line, static_cast<size_t>(len)) != len) _exit(92);
+        _exit(0);
+    }
+    close(report[1]);
+    std::string out;
+    char buf[128];
+    for (ssize_t n; (n = read(report[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+    int st = 0;
+    waitpid(pid, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "status " << st;
+    EXPECT_EQ(out, "full=4096 most=4096 got=12288 wrong=0");
+    close(report[0]);
+    close(master);
+    close(slave);
 }
 
 TEST(TermSignals, TerminalClosingEndsTheProgramQuickly) {
