@@ -213,7 +213,11 @@ struct TerminalDevice : Device {
     }
 
     void show(const ScreenImage& image) override {
-        if (!live()) return;
+        if (!live()) {
+            // The rows this image marks as written would be missed later.
+            term_output_invalidate(enc);
+            return;
+        }
         take_events(false);
         frame.clear();
         TermView view;
