@@ -101,9 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pc_attach(&dev);
     pc_reset(mono);
     video_reset();
-    focus_cache = nullptr;
-    capture = nullptr;
-    timer_last = 0;
+    ui_reset();
     FUZZ_CHECK(ui_start(options) == 0, "ui_start failed");
 
     // The script: keys and mouse reports at rising times.

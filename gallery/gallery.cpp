@@ -8,9 +8,12 @@
 // focus walk or mouse hit test. So the scroll bar stands in for the list:
 // it is the tab stop and holds the focus while the list shows itself focused
 // and gets the keys; presses on the list or the bar are handed to the list.
+#include "gallery/gallery.h"
+
 #include <cstdio>
 #include <string>
 
+#include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/pc.h"
 #include "screen/video.h"
@@ -154,14 +157,9 @@ int16_t list_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Win
     }
 }
 
-struct Choice {
-    int16_t result;
-    std::string name, password, fruit, level;
-    bool sound, tips, autosave;
-    int percent;
-};
-
 const char* on_off(bool b) { return b ? "on" : "off"; }
+
+}  // namespace
 
 void print_choice(const Choice& c) {
     std::printf("result: %s\n", c.result == ID_OK ? "OK" : "Cancel");
@@ -203,7 +201,7 @@ Choice run_gallery() {
 
     c.result = run_modal(0);
 
-    c.name = get_window_text(find_window_by_id(top, ID_NAME));
+    c.name = get_window_text_utf8(find_window_by_id(top, ID_NAME));
     c.password = get_window_text(find_window_by_id(top, ID_PASSWORD));
     c.sound = is_checked(sound) != 0;
     c.tips = is_checked(find_window_by_id(top, ID_TIPS)) != 0;
@@ -214,41 +212,19 @@ Choice run_gallery() {
             std::string label;
             for (const char* p = r->text; *p; ++p)
                 if (*p != '&') label += *p;
-            c.level = label;
+            c.level = cp437_to_utf8(label);
         }
     }
-    if (list) {
-        ListItem* it = listbox_get_item(list, get_list_state(list).current);
-        if (it) c.fruit = it->text;
-    }
+    if (list) c.fruit = listbox_item_text_utf8(list, get_list_state(list).current);
     c.percent = find_window_by_id(top, ID_PROGRESS)->data[0];
     close_window(top);
     list = bar = nullptr;
     return c;
 }
 
-// The key help on the bottom row, under the dialog's shadow.
 void show_help() {
     Window* help = create_window(nullptr, 24, 0, 24, 79,
                                  " Tab next  Alt+letter jump  Space tick  Arrows move  Enter OK  Esc cancel", -1,
                                  CLASS_STATUSBAR, -1, -1, 0, 0, nullptr, nullptr, nullptr);
     if (help) send_message(help, MSG_PAINT, 0, 0, nullptr);
-}
-
-}  // namespace
-
-int main() {
-    Device* device = ui_open_terminal(UI_BACKGROUND, "gallery");
-    if (!device) return 1;
-    show_help();
-    // The dialog (rows 1-23) and the key help under it; row 0 is background.
-    set_needed_rect(Rect{1, 0, 24, 79});
-    Choice c = run_gallery();
-    ui_close_terminal(device);
-    if (c.result < 0) {
-        std::fprintf(stderr, "gallery: the dialog cannot be made\n");
-        return 1;
-    }
-    print_choice(c);
-    return 0;
 }

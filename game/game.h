@@ -53,6 +53,12 @@ int16_t board_handler(velm::Window* w, int16_t msg, int16_t wparam, int32_t lpar
 int16_t preview_handler(velm::Window* w, int16_t msg, int16_t wparam, int32_t lparam, velm::Window* other);
 void draw_board(PlayerState* p);
 
-int16_t play_game();
+// What the game takes from the program around it.
+struct GameSetup {
+    bool mouse;              // the right-hand player plays with the mouse
+    const char* abouttext;   // the About box's text
+    int16_t (*drawseed)();   // a fresh seed at each start and restart
+};
+int16_t play_game(const GameSetup& setup);
 int16_t confirm_quit();
 int16_t confirm_restart();

@@ -9,11 +9,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <string>
 #include "game/game.h"
+#include "screen/keys.h"
 #include "screen/mouse.h"
 #include "screen/pc.h"
-#include "shell/shell.h"
 #include "ui/controls/controls.h"
 
 using namespace velm;
@@ -52,19 +51,11 @@ struct Command {
 };
 
 struct Game {
+    const GameSetup* setup;
     Window* win;
     int addressed;  // player of the latest move, rotate or level step; -1 for none
     char buf[32];
 };
-
-const std::string& about_text() {
-    static const std::string text = std::string(
-        "Qz\na 2-player Quarna clone game\nversion 1.01\n\n"
-        "This program demonstrates the\nVelm\ntext-mode User Interface Library\n\n"
-        "Written by the Qz developers\n") + qz_release_date +
-        "\n\nFree software: play it, share it, change it.\nIt comes with no warranty of any kind.";
-    return text;
-}
 
 int16_t field_id(int16_t base, int player) {
     return static_cast<int16_t>(base + 10 * player);
@@ -142,7 +133,7 @@ void start_game(Game& g) {
         write_rpm(g, i);
         request_preview(g, i);
     }
-    players[0].seed = static_cast<uint32_t>(draw_random());
+    players[0].seed = static_cast<uint32_t>(g.setup->drawseed());
     uint32_t probe = players[0].seed;
     auto first = static_cast<int16_t>(next_random(&probe) % 7 + 1);
     players[0].piece = first;
@@ -153,7 +144,7 @@ void start_game(Game& g) {
         if (well != nullptr) players[i].wellrect = get_screen_rect(well);
     }
     paint_windows(g.win);
-    if (mouse_mode)
+    if (g.setup->mouse)
         mouse_move_to(static_cast<int16_t>(players[1].wellrect.top + 10),
                       static_cast<int16_t>(players[1].wellrect.left + 6));
     int32_t t = now_ms();
@@ -192,7 +183,7 @@ void next_piece(Game& g, int player) {
     p.piece = static_cast<int16_t>(next_random(&p.seed) % 7 + 1);
     p.rotation = 0;
     p.interval = fall_interval(p.level);
-    if (player == 1 && mouse_mode)
+    if (player == 1 && g.setup->mouse)
         mouse_move_to(static_cast<int16_t>(p.wellrect.top + 10), static_cast<int16_t>(p.wellrect.left + 2 * p.x));
     request_preview(g, player);
     if (!piece_fits(&p)) p.gameover = 1;
@@ -243,7 +234,7 @@ After run_command(Game& g, signed char ch) {
     case 27:
         return confirm_quit() == ID_YES ? After::end : After::next;
     case 'b':
-        show_box(g, "About Qz", about_text().c_str());
+        show_box(g, "About Qz", g.setup->abouttext);
         return After::gravity;
     case 'h':
         show_box(g, "Help", HELP_TEXT);
@@ -268,15 +259,16 @@ After run_command(Game& g, signed char ch) {
     }
 }
 
-signed char key_char(uint16_t key) {
-    switch (key >> 8) {
-    case 0x48: return 'i';
-    case 0x4B: return 'j';
-    case 0x4D: return 'l';
-    case 0x50: return ',';
+// The command letter a key stands for: the arrows play the right player.
+signed char command_of_key(uint16_t key) {
+    switch (scan_of(key)) {
+    case scan_of(KEY_UP): return 'i';
+    case scan_of(KEY_LEFT): return 'j';
+    case scan_of(KEY_RIGHT): return 'l';
+    case scan_of(KEY_DOWN): return ',';
     default: break;
     }
-    int ch = key & 0xFF;
+    int ch = char_of(key);
     if (ch >= 'A' && ch <= 'Z') ch = ch - 'A' + 'a';
     return static_cast<signed char>(ch);
 }
@@ -284,13 +276,13 @@ signed char key_char(uint16_t key) {
 After read_event(Game& g, const Event& e) {
     switch (e.msg) {
     case MSG_KEY:
-        return run_command(g, key_char(static_cast<uint16_t>(e.wparam)));
+        return run_command(g, command_of_key(static_cast<uint16_t>(e.wparam)));
     case MSG_CLOSE:
         return confirm_quit() == ID_YES ? After::end : After::gravity;
     default:
         break;
     }
-    if (!mouse_mode) return After::gravity;
+    if (!g.setup->mouse) return After::gravity;
     switch (e.msg) {
     case MSG_MOUSEMOVE: {
         int m = point_col(e.lparam);
@@ -320,13 +312,14 @@ int16_t confirm_restart() {
                        0, 0);
 }
 
-int16_t play_game() {
+int16_t play_game(const GameSetup& setup) {
     uint8_t shift = bda_byte(BDA_SHIFT);
     bool numlock = (shift & SHIFT_NUMLOCK) != 0;
     set_bda_byte(BDA_SHIFT, static_cast<uint8_t>(shift | SHIFT_NUMLOCK));
     for (int i = 0; i < 2; ++i) reset_player(&players[i]);
 
     Game g{};
+    g.setup = &setup;
     g.addressed = -1;
     g.win = create_from_template(game_template);
     if (g.win != nullptr) {

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include "../ui/rect.h"
+#include "rect.h"
 
 namespace velm {
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "screen/mouse.h"
+
 namespace velm {
 
 MemoryDevice::MemoryDevice(int64_t tod, bool haspointer) : timeofday(tod), pointer(haspointer) {}
@@ -23,7 +25,8 @@ void MemoryDevice::keys(const std::vector<uint16_t>& words) {
 }
 
 void MemoryDevice::mouse_at(int64_t at, uint16_t cond, uint16_t buttons, int16_t row, int16_t col) {
-    InputItem in{INPUT_MOUSE, 0, cond, buttons, static_cast<uint16_t>(col * 8), static_cast<uint16_t>(row * 8)};
+    InputItem in{INPUT_MOUSE, 0, cond, buttons, static_cast<uint16_t>(col * MOUSE_CELL_PIXELS),
+                 static_cast<uint16_t>(row * MOUSE_CELL_PIXELS)};
     ScriptItem item{at, in};
     auto pos = std::upper_bound(script.begin(), script.end(), at,
                                 [](int64_t t, const ScriptItem& s) { return t < s.at; });

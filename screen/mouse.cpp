@@ -8,10 +8,6 @@
 
 namespace velm {
 
-namespace {
-constexpr uint16_t MOUSE_CELL_PIXELS = 8;
-}
-
 int16_t mouse_reset() {
     // The driver answers FFFFh when present, 0 when not; pass it on as it is.
     return static_cast<int16_t>(int33_reset());

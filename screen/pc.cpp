@@ -6,12 +6,15 @@
 #include <cstring>
 
 #include "screen/device.h"
+#include "screen/keys.h"
 
 namespace velm {
 
 Pc pc;
 
 namespace {
+
+GoneHandler gone_handler = nullptr;
 
 constexpr uint16_t CRTC_COLOUR = 0x3D4;
 constexpr uint16_t CRTC_MONO = 0x3B4;
@@ -57,7 +60,7 @@ int keys_waiting() { return (pc.keytail - pc.keyhead + PC_KEYBUF) % PC_KEYBUF; }
 
 void push_key(uint16_t word) {
     // Ins toggles the Insert state the way the BIOS does when it stores the key.
-    if (word == 0x5200) set_bda_byte(BDA_SHIFT, bda_byte(BDA_SHIFT) ^ SHIFT_INSERT);
+    if (word == KEY_INSERT) set_bda_byte(BDA_SHIFT, bda_byte(BDA_SHIFT) ^ SHIFT_INSERT);
     int next = (pc.keytail + 1) % PC_KEYBUF;
     if (next == pc.keyhead) return;  // full: pull_input never lets it come to this
     pc.keybuf[pc.keytail] = word;
@@ -94,8 +97,11 @@ bool pull_input() {
         in.kind = 0;
     }
     if (pc.device->gone()) {
-        // The terminal went away: nothing can be shown or read any more.
-        std::exit(1);
+        if (gone_handler) {
+            gone_handler();
+        } else {
+            std::exit(1);
+        }
     }
     return any;
 }
@@ -141,6 +147,10 @@ void pc_written(const uint8_t* p, size_t bytes) {
     uint64_t upto = r1 >= 63 ? ~uint64_t{0} : (uint64_t{1} << (r1 + 1)) - 1;
     shown.written |= upto & ~((uint64_t{1} << r0) - 1);
 }
+
+int keys_buffered() { return keys_waiting(); }
+
+void pc_set_gone_handler(GoneHandler handler) { gone_handler = handler; }
 
 void pc_reset(bool mono) {
     shown = Shown{};

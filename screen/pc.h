@@ -13,7 +13,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include "../ui/rect.h"
+#include "rect.h"
 
 #include "device.h"
 
@@ -81,6 +81,14 @@ void pc_reset(bool mono = false);
 void pc_attach(Device* device);
 Device* pc_device();
 
+// What happens when the device says it is gone for good (nothing can be
+// shown or read any more): the key check or wait that finds it calls the
+// handler that whoever owns the process set. Without one the process ends
+// with status 1. A handler that returns lets the key check go on without
+// input; it is called again at every pull.
+using GoneHandler = void (*)();
+void pc_set_gone_handler(GoneHandler handler);
+
 // BIOS data area access.
 uint8_t bda_byte(uint16_t offset);
 uint16_t bda_word(uint16_t offset);
@@ -112,6 +120,8 @@ void bios_set_blinking(uint8_t bright);                        // 1003h: nonzero
 // Keyboard BIOS, interrupt 16h. key_waiting shows the page and pulls input
 // from the device first; read_key waits (sleeping) for a key.
 bool bios_key_waiting();   // 01h
+// Keys in the type-ahead buffer, without pulling input from the device.
+int keys_buffered();
 uint16_t bios_read_key();  // 00h
 
 // Tick count since midnight (BIOS data area 6Ch), brought up to date.

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "screen/cp437.h"
+#include "screen/mouse.h"
 #include "screen/pc.h"
 
 namespace velm {
@@ -26,23 +27,21 @@ constexpr uint16_t KEY_KP5 = 0x4C35;
 // needs the wait, and for nothing else).
 constexpr std::array<uint16_t, 128> make_byte_keys() {
     std::array<uint16_t, 128> k{};
-    auto put = [&k](char c, uint8_t scan) { k[static_cast<uint8_t>(c)] = static_cast<uint16_t>(scan << 8 | static_cast<uint8_t>(c)); };
+    auto put = [&k](char c, uint8_t scan) { k[static_cast<uint8_t>(c)] = make_key(scan, static_cast<uint8_t>(c)); };
     for (int i = 0; i < 26; ++i) {
         put(static_cast<char>('a' + i), LETTER_SCANS[i]);
         put(static_cast<char>('A' + i), LETTER_SCANS[i]);
-        k[1 + i] = static_cast<uint16_t>(LETTER_SCANS[i] << 8 | (1 + i));  // Ctrl+letter
+        k[1 + i] = make_key(LETTER_SCANS[i], static_cast<uint8_t>(1 + i));  // Ctrl+letter
     }
-    const char* digits = "1234567890";
-    const char* shifted = "!@#$%^&*()";
     for (int i = 0; i < 10; ++i) {
-        put(digits[i], static_cast<uint8_t>(0x02 + i));
-        put(shifted[i], static_cast<uint8_t>(0x02 + i));
+        put(DIGIT_ROW[i], static_cast<uint8_t>(SCAN_DIGIT_1 + i));
+        put(SHIFTED_DIGIT_ROW[i], static_cast<uint8_t>(SCAN_DIGIT_1 + i));
     }
-    const char* punct = "-_=+[{]};:'\"`~\\|,<.>/?";
-    const uint8_t punctscan[] = {0x0C, 0x0C, 0x0D, 0x0D, 0x1A, 0x1A, 0x1B, 0x1B, 0x27, 0x27, 0x28,
-                                 0x28, 0x29, 0x29, 0x2B, 0x2B, 0x33, 0x33, 0x34, 0x34, 0x35, 0x35};
-    for (int i = 0; punct[i]; ++i) put(punct[i], punctscan[i]);
-    put(' ', 0x39);
+    for (const PunctKey& p : PUNCT_KEYS) {
+        put(p.plain, p.scan);
+        put(p.shifted, p.scan);
+    }
+    k[' '] = KEY_SPACE;
     k[0x00] = 0x0300;          // Ctrl+Space / Ctrl+2
     k[0x08] = KEY_BACKSPACE;   // ^H: Backspace on terminals whose erase key is ^H
     k[0x09] = KEY_TAB;
@@ -60,10 +59,11 @@ constexpr std::array<uint16_t, 128> BYTE_KEYS = make_byte_keys();
 
 // The gray editing and cursor keys.
 enum Gray { G_UP, G_DOWN, G_RIGHT, G_LEFT, G_HOME, G_END, G_PGUP, G_PGDN, G_INS, G_DEL, G_COUNT };
-constexpr std::array<uint16_t, G_COUNT> GRAY_PLAIN = {0x4800, 0x5000, 0x4D00, 0x4B00, 0x4700,
-                                                      0x4F00, 0x4900, 0x5100, 0x5200, 0x5300};
+constexpr std::array<uint16_t, G_COUNT> GRAY_PLAIN = {KEY_UP,   KEY_DOWN, KEY_RIGHT, KEY_LEFT,   KEY_HOME,
+                                                      KEY_END,  KEY_PGUP, KEY_PGDN,  KEY_INSERT, KEY_DELETE};
 // Ctrl+key; 0 where AH=00h gives no word.
-constexpr std::array<uint16_t, G_COUNT> GRAY_CTRL = {0, 0, 0x7400, 0x7300, 0x7700, 0x7500, 0x8400, 0x7600, 0, 0};
+constexpr std::array<uint16_t, G_COUNT> GRAY_CTRL = {0, 0, KEY_CTRL_RIGHT, KEY_CTRL_LEFT, 0x7700, 0x7500, 0x8400, 0x7600,
+                                                     0, 0};
 
 // Modifier bits, as in the terminal's parameter minus one.
 constexpr int MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4;
@@ -77,7 +77,7 @@ uint16_t gray_key(int g, int mod) {
 // F1-F10 (f = 0..9); F11 and F12 have no AH=00h word.
 uint16_t function_key(int f, int mod) {
     if (f < 0 || f > 9) return 0;
-    uint16_t base = 0x3B00;
+    uint16_t base = KEY_F1;
     if (mod & MOD_ALT) base = 0x6800;
     else if (mod & MOD_CTRL) base = 0x5E00;
     else if (mod & MOD_SHIFT) base = 0x5400;
@@ -111,8 +111,8 @@ void add_mouse(Step& s, uint16_t cond, uint16_t buttons, int row, int col) {
     it.kind = INPUT_MOUSE;
     it.cond = cond;
     it.buttons = buttons;
-    it.x = static_cast<uint16_t>(col * 8);
-    it.y = static_cast<uint16_t>(row * 8);
+    it.x = static_cast<uint16_t>(col * MOUSE_CELL_PIXELS);
+    it.y = static_cast<uint16_t>(row * MOUSE_CELL_PIXELS);
 }
 
 enum MouseAction { M_PRESS, M_RELEASE, M_MOTION };
@@ -121,15 +121,15 @@ enum MouseAction { M_PRESS, M_RELEASE, M_MOTION };
 // A move to a new cell goes first as its own call, since the driver's
 // handler takes one condition per call.
 Step mouse_report(TermInput& in, size_t used, MouseAction act, int button, int x, int y) {
-    static constexpr uint16_t BIT[3] = {0x01, 0x04, 0x02};
-    static constexpr uint16_t DOWN[3] = {0x02, 0x20, 0x08};
-    static constexpr uint16_t UP[3] = {0x04, 0x40, 0x10};
+    static constexpr uint16_t BIT[3] = {MOUSE_BUTTON_LEFT, MOUSE_BUTTON_MIDDLE, MOUSE_BUTTON_RIGHT};
+    static constexpr uint16_t DOWN[3] = {MOUSE_COND_LEFT_DOWN, MOUSE_COND_MIDDLE_DOWN, MOUSE_COND_RIGHT_DOWN};
+    static constexpr uint16_t UP[3] = {MOUSE_COND_LEFT_UP, MOUSE_COND_MIDDLE_UP, MOUSE_COND_RIGHT_UP};
     int col = std::clamp(x - 1 - in.left, 0, in.cols - 1), row = std::clamp(y - 1 - in.top, 0, in.rows - 1);
     Step s{STEP_DONE, used};
     bool moved = row != in.mouserow || col != in.mousecol;
     in.mouserow = static_cast<int16_t>(row);
     in.mousecol = static_cast<int16_t>(col);
-    if (moved) add_mouse(s, 0x01, in.held, row, col);
+    if (moved) add_mouse(s, MOUSE_COND_MOVE, in.held, row, col);
     if (act == M_PRESS && button >= 0) {
         in.held |= BIT[button];
         add_mouse(s, DOWN[button], in.held, row, col);
@@ -153,37 +153,24 @@ Step mouse_code(TermInput& in, size_t used, int code, bool release, int x, int y
     return mouse_report(in, used, M_PRESS, BUTTON[b], x, y);
 }
 
-// Bytes of a UTF-8 sequence with this lead byte, 0 for a byte that cannot lead.
-size_t utf8_length(uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-// A UTF-8 character at p: done (its CP437 code, or nothing), more, or drop.
+// A UTF-8 character at p: done (its CP437 code, or KEY_NOCHAR for one code
+// page 437 lacks), more, or drop.
 Step utf8_char(const uint8_t* p, size_t n, size_t skip) {
-    size_t len = utf8_length(p[0]);
-    if (len == 0) return drop(skip + 1);
-    char32_t cp = p[0] & (0xFF >> (len + 1));
-    for (size_t i = 1; i < len; ++i) {
-        if (i >= n) return more();
-        if ((p[i] & 0xC0) != 0x80) return drop(skip + i);
-        cp = cp << 6 | (p[i] & 0x3F);
-    }
-    static constexpr char32_t MIN[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < MIN[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return drop(skip + len);
-    if (skip) return drop(skip + len);  // Alt with a non-ASCII key: no BIOS word
-    int code = cp437_from_unicode(cp);
-    if (code < 0) return drop(len);
-    return done(len, static_cast<uint16_t>(code));
+    Utf8Seq u = utf8_sequence(p, n);
+    if (u.status == UTF8_MORE) return more();
+    if (u.status == UTF8_BAD) return drop(skip + u.len);
+    if (skip) return drop(skip + u.len);  // Alt with a non-ASCII key: no BIOS word
+    int code = cp437_from_unicode(u.ch);
+    return done(u.len, code < 0 ? KEY_NOCHAR : static_cast<uint16_t>(code));
 }
 
 bool numlock(uint8_t shift) { return (shift & SHIFT_NUMLOCK) != 0; }
 
 // Keypad keys in application mode: ESC O p..y, digit d = final - 'p'.
 uint16_t keypad_digit(int d, uint8_t shift) {
-    static constexpr uint8_t SCAN[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+    static constexpr uint8_t SCAN[10] = {scan_of(KEY_INSERT), scan_of(KEY_END),  scan_of(KEY_DOWN),  scan_of(KEY_PGDN),
+                                         scan_of(KEY_LEFT),   scan_of(KEY_KP5),  scan_of(KEY_RIGHT), scan_of(KEY_HOME),
+                                         scan_of(KEY_UP),     scan_of(KEY_PGUP)};
     static constexpr int GRAY[10] = {G_INS, G_END, G_DOWN, G_PGDN, G_LEFT, -1, G_RIGHT, G_HOME, G_UP, G_PGUP};
     if (numlock(shift)) return static_cast<uint16_t>(SCAN[d] << 8 | ('0' + d));
     return GRAY[d] < 0 ? 0 : GRAY_PLAIN[GRAY[d]];
@@ -344,7 +331,7 @@ uint16_t key_word(const KeyForm& k, int mod, uint8_t shift) {
     case W_FKEY_SHIFT: return function_key(k.arg, MOD_SHIFT);
     case W_KP5: return (mod & (MOD_ALT | MOD_CTRL)) || !numlock(shift) ? 0 : KEY_KP5;
     case W_KPDIGIT: return keypad_digit(k.arg, shift);
-    case W_KPDOT: return numlock(shift) ? 0x532E : 0x5300;
+    case W_KPDOT: return numlock(shift) ? make_key(scan_of(KEY_DELETE), '.') : KEY_DELETE;
     case W_WORD: return k.arg;
     case W_NONE: return 0;
     }

@@ -10,7 +10,6 @@
 #include <functional>
 
 #include "screen/pc.h"
-#include "ui/window.h"
 
 namespace velm {
 
@@ -106,7 +105,12 @@ void set_video_page(int16_t page) {
 
 void set_blinking(int16_t bright) { bios_set_blinking(static_cast<uint8_t>(bright)); }
 
-void park_cursor() { set_cursor_pos(ui.screen_rows, 0); }
+// The row below the last one: no cursor shows.
+void park_cursor() {
+    VideoState vs{};
+    get_video_state(&vs);
+    set_cursor_pos(static_cast<int16_t>(vs.rows), 0);
+}
 
 void set_cursor_style(int16_t mode) {
     int16_t height = static_cast<int16_t>(bda_word(BDA_CHARHEIGHT));

@@ -1,7 +1,7 @@
 // The system's view of the video adapter and the video BIOS.
 #pragma once
 #include <cstdint>
-#include "../ui/rect.h"
+#include "rect.h"
 
 namespace velm {
 

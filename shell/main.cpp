@@ -4,29 +4,30 @@
 // standard error, after the terminal has been given back.
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "screen/pc.h"
-#include "screen/terminal_device.h"
 #include "shell/shell.h"
+#include "ui/terminal_app.h"
 
 using namespace velm;
+
+namespace {
+
+// The terminal went away: nothing can be shown or read any more, and the
+// game has nothing to save.
+[[noreturn]] void terminal_gone() { std::exit(1); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     set_option_letters(qz_option_letters);
     parse_options(argc, argv);
 
-    std::string why;
-    Device* device = open_terminal_device(&why, "qz");
-    if (device == nullptr) {
-        std::fprintf(stderr, "qz: %s\n", why.empty() ? "no terminal" : why.c_str());
-        std::exit(1);
-    }
-    pc_attach(device);
-    pc_reset();
+    Device* device = pc_open_terminal("qz", false);
+    if (device == nullptr) std::exit(1);
+    pc_set_gone_handler(terminal_gone);
     int status = run_game();
-    pc_attach(nullptr);
-    delete device;
+    pc_close_terminal(device);
     if (status != 0) std::fprintf(stderr, "qz: %s\n", run_failure != nullptr ? run_failure : "cannot start");
     std::exit(status);
 }

@@ -1,5 +1,6 @@
-// The library's random generator: one 32-bit state, a linear congruential
-// step, 15-bit results. The game draws from it once per (re)start.
+// The library's random generator: one 32-bit state stepped by the game's own
+// generator (next_random). The game draws from it once per (re)start.
+#include "game/game.h"
 #include "shell/shell.h"
 
 using namespace velm;
@@ -13,6 +14,5 @@ void seed_random(uint16_t seed) {
 }
 
 int16_t draw_random() {
-    random_state = random_state * 214013u + 2531011u;
-    return static_cast<int16_t>((random_state >> 16) & 0x7FFF);
+    return next_random(&random_state);
 }

@@ -24,7 +24,7 @@ int run_game() {
                          static_cast<int16_t>(w.left + w.width - 1)});
     seed_random(static_cast<uint16_t>(now_ms() & 0xFFFF));
     show_splash();
-    play_game();
+    play_game(GameSetup{mouse_mode != 0, qz_about_box_text, draw_random});
     ui_stop();
     return 0;
 }

@@ -10,6 +10,9 @@ extern const char* const qz_name;
 extern const char* const qz_version;
 extern const char* const qz_release_date;
 extern const char* const qz_about_text;
+extern const char* const qz_version_line;    // the start-up window's
+extern const char* const qz_credit_line;
+extern const char* const qz_about_box_text;  // the game's About box
 extern const char* const qz_usage_text;
 extern const char* const qz_example_text;
 extern const char* const qz_option_letters;

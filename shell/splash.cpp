@@ -22,9 +22,9 @@ const WindowTemplate splash_template[6] = {
     {1, 2, 1, 32, "Qz", -1, CLASS_TITLEBAR, -1, -1, 1, FLAG_CHILD | FLAG_NOTAB, 0, 0, nullptr},
     {3, 2, 1, 32, "A 2-player Quarna clone game", -1, CLASS_STATICTEXT, -1, -1, TEXT_STYLE, TEXT_FLAGS, 0, 0,
      nullptr},
-    {5, 2, 1, 32, "Written by the Qz developers", -1, CLASS_STATICTEXT, -1, -1, TEXT_STYLE, TEXT_FLAGS, 0, 0,
+    {5, 2, 1, 32, qz_credit_line, -1, CLASS_STATICTEXT, -1, -1, TEXT_STYLE, TEXT_FLAGS, 0, 0,
      nullptr},
-    {6, 2, 1, 32, "Version 1.01", -1, CLASS_STATICTEXT, -1, -1, TEXT_STYLE, TEXT_FLAGS, 0, 0, nullptr},
+    {6, 2, 1, 32, qz_version_line, -1, CLASS_STATICTEXT, -1, -1, TEXT_STYLE, TEXT_FLAGS, 0, 0, nullptr},
     {0, 0, 0, 0, "", -1, CLASS_NULL, 0, 0, 0, 0, 0, 0, nullptr},
 };
 

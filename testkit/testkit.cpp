@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "screen/cp437.h"
 #include "screen/keys.h"
+#include "screen/mouse.h"
 #include "screen/pc.h"
 #include "screen/video.h"
 
@@ -13,15 +15,9 @@ namespace velm {
 
 namespace {
 
-constexpr uint16_t COND_LDOWN = 0x02;
-constexpr uint16_t COND_LUP = 0x04;
-constexpr uint16_t BUTTON_LEFT = 0x01;
-
-int keys_in_buffer() { return (pc.keytail - pc.keyhead + PC_KEYBUF) % PC_KEYBUF; }
-
 // The program has handled all input so far: no key waits in the BIOS
 // buffer and every event is dispatched.
-bool caught_up() { return keys_in_buffer() == 0 && !event_pending(); }
+bool caught_up() { return keys_buffered() == 0 && !event_pending(); }
 
 bool window_pressed() {
     for (const Window* w = ui.window_list; w; w = w->next)
@@ -30,13 +26,13 @@ bool window_pressed() {
 }
 
 bool device_quiet(const TestDevice& d) {
-    return d.script_empty() && d.paced.empty() && keys_in_buffer() == 0 && !event_pending() && !get_capture() &&
+    return d.script_empty() && d.paced.empty() && keys_buffered() == 0 && !event_pending() && !get_capture() &&
            !window_pressed();
 }
 
 [[noreturn]] void give_up(const TestDevice& d, const char* why) {
     std::fprintf(stderr, "test kit: %s (virtual clock %lld ms); the screen:\n", why, static_cast<long long>(d.clock));
-    for (int r = 0; r < d.rows; ++r) std::fprintf(stderr, "%s\n", d.row_text(r).c_str());
+    for (int r = 0; r < d.rows; ++r) std::fprintf(stderr, "%s\n", cp437_to_utf8(d.row_text(r)).c_str());
     std::abort();
 }
 
@@ -60,7 +56,8 @@ void run_step(TestDevice& d) {
 void pace(TestMachine& m, const InputItem& in) { m.dev.paced.push_back(in); }
 
 InputItem mouse_item(uint16_t cond, uint16_t buttons, int16_t row, int16_t col) {
-    return {INPUT_MOUSE, 0, cond, buttons, static_cast<uint16_t>(col * 8), static_cast<uint16_t>(row * 8)};
+    return {INPUT_MOUSE, 0, cond, buttons, static_cast<uint16_t>(col * MOUSE_CELL_PIXELS),
+            static_cast<uint16_t>(row * MOUSE_CELL_PIXELS)};
 }
 
 int letter_index(char c) {
@@ -69,24 +66,14 @@ int letter_index(char c) {
     return -1;
 }
 
-// Scan codes of the digits 1 to 9 and 0 are 02h to 0Bh, with Alt 78h to 81h.
+// The place of a digit in the keyboard's row, 1 first and 0 last.
 int digit_index(char c) {
     if (c >= '1' && c <= '9') return c - '1';
     if (c == '0') return 9;
     return -1;
 }
 
-struct PunctScan {
-    char plain, shifted;
-    uint8_t scan;
-};
-constexpr PunctScan PUNCT_SCANS[] = {
-    {'-', '_', 0x0C}, {'=', '+', 0x0D}, {'[', '{', 0x1A}, {']', '}', 0x1B}, {';', ':', 0x27}, {'\'', '"', 0x28},
-    {'`', '~', 0x29}, {'\\', '|', 0x2B}, {',', '<', 0x33}, {'.', '>', 0x34}, {'/', '?', 0x35}, {' ', ' ', 0x39},
-};
-constexpr char SHIFTED_DIGITS[] = "!@#$%^&*()";
-
-uint16_t word(uint8_t scan, char c) { return static_cast<uint16_t>(scan << 8 | static_cast<uint8_t>(c)); }
+uint16_t word(uint8_t scan, char c) { return make_key(scan, static_cast<uint8_t>(c)); }
 
 }  // namespace
 
@@ -98,20 +85,21 @@ uint16_t key_char(char c) {
     case '\n':
     case '\r': return KEY_ENTER;
     case '\b': return KEY_BACKSPACE;
+    case ' ': return KEY_SPACE;
     default: break;
     }
     if (int i = letter_index(c); i >= 0) return word(LETTER_SCANS[static_cast<size_t>(i)], c);
-    if (int i = digit_index(c); i >= 0) return word(static_cast<uint8_t>(0x02 + i), c);
+    if (int i = digit_index(c); i >= 0) return word(static_cast<uint8_t>(SCAN_DIGIT_1 + i), c);
     for (int i = 0; i < 10; ++i)
-        if (SHIFTED_DIGITS[i] == c) return word(static_cast<uint8_t>(0x02 + i), c);
-    for (const PunctScan& p : PUNCT_SCANS)
+        if (SHIFTED_DIGIT_ROW[i] == c) return word(static_cast<uint8_t>(SCAN_DIGIT_1 + i), c);
+    for (const PunctKey& p : PUNCT_KEYS)
         if (p.plain == c || p.shifted == c) return word(p.scan, c);
     return 0;
 }
 
 uint16_t key_alt(char c) {
     if (int i = letter_index(c); i >= 0) return static_cast<uint16_t>(LETTER_SCANS[static_cast<size_t>(i)] << 8);
-    if (int i = digit_index(c); i >= 0) return static_cast<uint16_t>((0x78 + i) << 8);
+    if (int i = digit_index(c); i >= 0) return make_key(static_cast<uint8_t>(SCAN_ALT_DIGIT_1 + i), 0);
     return 0;
 }
 
@@ -152,9 +140,7 @@ TestMachine::TestMachine(bool mono, int64_t timeofday) : dev(timeofday) {
     pc_attach(&dev);
     pc_reset(mono);
     video_reset();
-    focus_cache = nullptr;
-    capture = nullptr;
-    timer_last = 0;
+    ui_reset();
 }
 
 TestMachine::~TestMachine() {
@@ -169,13 +155,16 @@ void press_keys(TestMachine& m, std::initializer_list<uint16_t> keys) {
 }
 
 void type_text(TestMachine& m, std::string_view text) {
-    for (char c : text)
-        if (uint16_t k = key_char(c)) press_key(m, k);
+    for (TextReader r(text); !r.done();) {
+        int16_t code = r.next();
+        uint16_t k = code < 0 ? KEY_NOCHAR : key_char(static_cast<char>(code));
+        if (k) press_key(m, k);
+    }
 }
 
 void click_at(TestMachine& m, int16_t row, int16_t col) {
-    pace(m, mouse_item(COND_LDOWN, BUTTON_LEFT, row, col));
-    pace(m, mouse_item(COND_LUP, 0, row, col));
+    pace(m, mouse_item(MOUSE_COND_LEFT_DOWN, MOUSE_BUTTON_LEFT, row, col));
+    pace(m, mouse_item(MOUSE_COND_LEFT_UP, 0, row, col));
 }
 
 void click_at(TestMachine& m, Point cell) { click_at(m, cell.row, cell.col); }
@@ -265,9 +254,18 @@ std::string shown_attr_map(const TestMachine& m, const Rect& rect, std::initiali
 
 std::string shown_screen(const TestMachine& m) { return m.dev.screen_text(); }
 
+std::string shown_text_utf8(const TestMachine& m, int row, int col, int count) {
+    return cp437_to_utf8(shown_text(m, row, col, count));
+}
+
+std::string shown_text_utf8(const TestMachine& m, const Rect& rect) { return cp437_to_utf8(shown_text(m, rect)); }
+
+std::string shown_screen_utf8(const TestMachine& m) { return cp437_to_utf8(shown_screen(m)); }
+
 Point find_text(const TestMachine& m, std::string_view text) {
+    std::string codes = utf8_to_cp437(text);
     for (int row = 0; row < m.dev.rows; ++row) {
-        size_t at = shown_text(m, row).find(text);
+        size_t at = shown_text(m, row).find(codes);
         if (at != std::string::npos) return {static_cast<int16_t>(row), static_cast<int16_t>(at)};
     }
     return {-1, -1};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/keys.h"
 #include "screen/pc.h"
 #include "tests/game_script.h"
 #include "ui/controls/controls.h"
@@ -379,6 +380,7 @@ TEST(GameRun, KeysOfBothPlayers) {
         {"keypad 2 with Num Lock", 0x5032, 1, 0, false, false, true},
         {"q does nothing", 0x1071, 0, 0, false, false, false},
         {"Alt+A does nothing", 0x1E00, 0, 0, false, false, false},
+        {"a character code page 437 lacks does nothing", KEY_NOCHAR, 0, 0, false, false, false},
     };
     GameScript s;
     PlayerState before[2];

@@ -229,4 +229,35 @@ TEST(PcMouse, NoPointerMeansNoDriver) {
     pc_attach(nullptr);
 }
 
+// ---- a terminal that went away --------------------------------------------
+
+int gone_calls = 0;
+void count_gone() { ++gone_calls; }
+
+TEST(PcGone, TheOwnersHandlerDecidesAtEveryKeyCheck) {
+    TestMachine m;
+    gone_calls = 0;
+    pc_set_gone_handler(count_gone);
+    EXPECT_FALSE(bios_key_waiting());
+    EXPECT_EQ(gone_calls, 0) << "not gone yet";
+    m.dev.key_at(0, 0x1E61);
+    m.dev.isgone = true;
+    EXPECT_TRUE(bios_key_waiting()) << "what came before the end is still read";
+    EXPECT_EQ(gone_calls, 1);
+    EXPECT_EQ(bios_read_key(), 0x1E61);
+    EXPECT_EQ(gone_calls, 2);
+    pc_set_gone_handler(nullptr);
+}
+
+TEST(PcGoneDeathTest, WithoutAHandlerTheProgramEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TestMachine m;
+            m.dev.isgone = true;
+            bios_key_waiting();
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
 }  // namespace

@@ -449,8 +449,8 @@ TEST_F(DrawTest, PointerIsHiddenWhileItsCellIsTouched) {
         const char* note;
     };
     const Case cases[] = {
-        {0, 0, [&] { put_text(0, 0, count, 1, 0x70, 0); }, 0, 0, 1, "text on the pointer"},
-        {0, 1, [&] { put_text(0, 0, count, 1, 0x70, 0); }, 0, 0, BGCH, "text beside it: nothing hidden, nothing read"},
+        {0, 0, [&] { put_text_cp437(0, 0, count, 1, 0x70, 0); }, 0, 0, 1, "text on the pointer"},
+        {0, 1, [&] { put_text_cp437(0, 0, count, 1, 0x70, 0); }, 0, 0, BGCH, "text beside it: nothing hidden, nothing read"},
         {1, 0, [&] { restore_rect({1, 0, 1, 0}, reinterpret_cast<const uint8_t*>(count)); }, 1, 0, 1, "one cell"},
         {2, 0, [&] { restore_rect({1, 0, 1, 0}, reinterpret_cast<const uint8_t*>(count)); }, 1, 0, 0, "below it"},
         {5, 4, [&] { restore_rect({5, 4, 5, 4}, reinterpret_cast<const uint8_t*>(count)); }, 5, 4, 1, ""},
@@ -471,13 +471,13 @@ TEST_F(DrawTest, PointerIsHiddenWhileItsCellIsTouched) {
     use_screen(1);
     pc.mousehide = 0;
     mouse_move_to(4, 0);
-    put_text(3, 79, count, 2, 0x70, 0);
+    put_text_cp437(3, 79, count, 2, 0x70, 0);
     EXPECT_EQ(video_char(3, 79), 1);
 
     // Without a pointer in use nothing is hidden: the count stays 0, the text empty.
     use_screen(0);
     mouse_move_to(2, 0);
-    put_text(2, 0, count, 1, 0x70, 0);
+    put_text_cp437(2, 0, count, 1, 0x70, 0);
     EXPECT_EQ(video_char(2, 0), BGCH);
 }
 

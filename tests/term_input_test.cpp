@@ -513,8 +513,9 @@ TEST(TermInput, Utf8MapsToCodePage437) {
         {"\xc2\xa3", "009C", "pound"},
         {"\xe2\x96\x91", "00B0", "light shade"},
         {"\xce\xb2", "00E1", "beta accepted for sharp s"},
-        {"\xe2\x82\xac", "", "euro: not in the code page"},
-        {"\xf0\x9f\x98\x80", "", "emoji: not in the code page"},
+        {"\xe2\x82\xac", "FF00", "euro: not in the code page, delivered as KEY_NOCHAR"},
+        {"\xf0\x9f\x98\x80", "FF00", "emoji: not in the code page"},
+        {"\xc4\x9f" "a", "FF00 1E61", "g breve, then a letter"},
         {"\xc0\x80", "", "overlong encoding"},
         {"\xc3\xa9" "a", "0082 1E61", "then ASCII"},
     });

@@ -119,6 +119,26 @@ TEST(ControllingTerminal, ARedirectedProgramDrawsOnItsTerminal) {
     }
 }
 
+// An item typed with a letter beyond ASCII is written in UTF-8, as typed.
+TEST(ControllingTerminal, AnItemIsWrittenInUtf8) {
+    Files f;
+    winsize size{25, 80, 0, 0};
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) exec_todo({false, true}, f.out, f.err);
+    std::string seen;
+    ASSERT_TRUE(read_until(master, seen, "emove")) << read_file(f.err);
+    say(master, "K\xC3\xA4se\r");  // Käse, then Add
+    ASSERT_TRUE(read_until(master, seen, "K\xC3\xA4se")) << seen;  // shown as typed
+    usleep(100 * 1000);
+    say(master, "\x1b" "d");
+    int status = wait_exit(pid);
+    close(master);
+    EXPECT_EQ(status, 0) << read_file(f.err);
+    EXPECT_EQ(read_file(f.out), "K\xC3\xA4se\n");
+}
+
 TEST(ControllingTerminal, WithoutAnyTerminalTheProgramSaysSoInOneLine) {
     Files f;
     pid_t pid = fork();

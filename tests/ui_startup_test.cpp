@@ -257,4 +257,55 @@ TEST(Beep, RingsTheDeviceNotStandardOutput) {
     EXPECT_EQ(m.dev.bells, 2);
 }
 
+// What outlives a stop and a start, and the post the mouse handler is given.
+TEST(UiReset, ClearsWhatOutlivesAStartAndHandsTheMousePost) {
+    TestMachine m;
+    video_reset();
+    int32_t before = ui_alloc_live;
+    Window fake{};
+    focus_cache = &fake;
+    capture = &fake;
+    timer_last = 500;
+    wake_each_tick = true;
+    wake_at(1234);
+    ui_alloc_budget = 7;
+    ASSERT_EQ(ui_start(UI_BACKGROUND), 0) << "a start keeps them";
+    EXPECT_EQ(capture, &fake);
+    EXPECT_EQ(timer_last, 500);
+    EXPECT_TRUE(wake_each_tick);
+    EXPECT_EQ(ui_alloc_budget, 4) << "the queue, the background and its text took three";
+    ui_stop();
+    focus_cache = &fake;
+    capture = &fake;
+
+    void* held = ui_alloc(8);
+    mouse_set_post(nullptr);
+    ui_reset();
+    EXPECT_EQ(focus_cache, nullptr);
+    EXPECT_EQ(capture, nullptr);
+    EXPECT_EQ(get_capture(), nullptr);
+    EXPECT_EQ(timer_last, 0);
+    EXPECT_FALSE(wake_each_tick);
+    EXPECT_FALSE(ui.lasting.wakesaid);
+    EXPECT_EQ(ui_alloc_budget, -1);
+    EXPECT_EQ(ui_alloc_live, before + 1) << "what is still out there stays counted";
+    ui_free(held);
+    EXPECT_EQ(ui.event_queue, nullptr);
+
+    // The handler reaches a queue only through the post ui_reset handed it.
+    std::vector<Event> queue(4);
+    ui.event_queue = queue.data();
+    ui.queue_size = 4;
+    mouse_event_handler(0x02, 1, 8 * 7, 8 * 3);
+    ASSERT_EQ(ui.queue_write, 1);
+    EXPECT_EQ(queue[0].msg, MSG_LBUTTONDOWN);
+    EXPECT_EQ(point_row(queue[0].lparam), 3);
+    EXPECT_EQ(point_col(queue[0].lparam), 7);
+    mouse_set_post(nullptr);
+    mouse_event_handler(0x02, 1, 8 * 7, 8 * 3);
+    EXPECT_EQ(ui.queue_write, 1) << "no post, nothing queued";
+    ui = UiState{};
+    ui_reset();
+}
+
 }  // namespace

@@ -9,9 +9,9 @@ namespace velm {
 
 // Allocations that still succeed before every further one fails; -1 (the
 // default) never fails. Tests only.
-extern int32_t ui_alloc_budget;
+extern int32_t& ui_alloc_budget;
 // Allocations not yet freed, for leak checks in tests.
-extern int32_t ui_alloc_live;
+extern int32_t& ui_alloc_live;
 
 // Zero-filled memory, or null when out of memory (or out of budget).
 void* ui_alloc(size_t size);

@@ -36,8 +36,8 @@ const char* ui_check_invariants() {
         seen.push_back(w);
         prev = w;
     }
-    if (capture && !contains(seen, capture)) return "capture window is not in the list";
-    if (focus_cache && !contains(seen, focus_cache)) return "focus_cache is not in the list";
+    if (ui.lasting.capture && !contains(seen, ui.lasting.capture)) return "capture window is not in the list";
+    if (ui.lasting.focuscache && !contains(seen, ui.lasting.focuscache)) return "focus_cache is not in the list";
     if (ui.event_queue) {
         if (ui.queue_size <= 0) return "queue size is not positive";
         if (ui.queue_read < 0 || ui.queue_read >= ui.queue_size) return "queue_read out of range";

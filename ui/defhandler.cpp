@@ -5,7 +5,9 @@
 // in list order with STATE_FOCUS, and focus_cache only saves the search.
 // The capture is held from a left press on a control to the next release
 // that reaches the default handler (or until that window is destroyed).
+#include "screen/cp437.h"
 #include "screen/draw.h"
+#include "screen/mouse.h"
 #include "ui/window.h"
 
 namespace velm {
@@ -23,19 +25,11 @@ int32_t relative_to_parent(const Window* w, int32_t point) {
     return make_point(row, col);
 }
 
-// The focus goes from old (may be null, or w itself) to w: both are told,
-// then repainted.
-void hand_focus(Window* old, Window* w) {
-    if (old) send_message(old, MSG_KILLFOCUS, 0, 0, w);
-    send_message(w, MSG_SETFOCUS, 0, 0, old);
-    if (old && old != w) send_message(old, MSG_PAINT, 0, 0, nullptr);
-    send_message(w, MSG_PAINT, 0, 0, nullptr);
-}
-
 void press(Window* w) {
     set_capture(w);
     w->state |= STATE_PRESSED;
-    hand_focus(get_focus(), w);
+    take_focus(w);
+    send_message(w, MSG_PAINT, 0, 0, nullptr);
 }
 
 void release(Window* w, int16_t wparam, int32_t lparam, Window* other) {
@@ -60,7 +54,6 @@ void track(Window* w, int32_t lparam) {
 }  // namespace
 
 int16_t default_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    Rect r = get_screen_rect(w);
     bool control = w->flags & FLAG_CHILD;
     switch (msg) {
     case MSG_SETFOCUS:
@@ -76,10 +69,10 @@ int16_t default_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, 
         if (control) release(w, wparam, lparam, other);
         return 1;
     case MSG_MOUSEMOVE:
-        if (control && (wparam & 1) && get_capture()) track(w, lparam);
+        if (control && (wparam & MOUSE_BUTTON_LEFT) && get_capture()) track(w, lparam);
         return 1;
     case MSG_PAINT:
-        fill_rect(0, static_cast<int16_t>(window_attr(w, 1)), r);
+        fill_rect(0, static_cast<int16_t>(window_attr(w, 1)), get_screen_rect(w));
         return 1;
     case MSG_CREATE:
     case MSG_DESTROY:
@@ -90,34 +83,45 @@ int16_t default_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, 
 }
 
 Window* get_focus() {
-    if (focus_cache && (focus_cache->state & STATE_FOCUS)) return focus_cache;
+    if (ui.lasting.focuscache && (ui.lasting.focuscache->state & STATE_FOCUS)) return ui.lasting.focuscache;
     Window q{};
     q.state = STATE_FOCUS;
     Window* found = find_window(nullptr, &q, MATCH_STATE);
-    if (found) focus_cache = found;
+    if (found) ui.lasting.focuscache = found;
     return found;
 }
 
 Window* set_focus(Window* w) {
     Window* old = get_focus();
-    if (w && w != old) hand_focus(old, w);
+    if (w && w != old) {
+        take_focus(w);
+        send_message(w, MSG_PAINT, 0, 0, nullptr);
+    }
     return old;
 }
 
-void set_capture(Window* w) { capture = w; }
+Window* take_focus(Window* w) {
+    Window* old = get_focus();
+    if (old) send_message(old, MSG_KILLFOCUS, 0, 0, w);
+    send_message(w, MSG_SETFOCUS, 0, 0, old);
+    if (old && old != w) send_message(old, MSG_PAINT, 0, 0, nullptr);
+    return old;
+}
 
-Window* get_capture() { return capture; }
+void set_capture(Window* w) { ui.lasting.capture = w; }
+
+Window* get_capture() { return ui.lasting.capture; }
 
 Window* release_capture() {
-    Window* held = capture;
-    capture = nullptr;
+    Window* held = ui.lasting.capture;
+    ui.lasting.capture = nullptr;
     return held;
 }
 
 // Only the dialog that holds the focus, the status bar and the menu bar get
 // mouse messages; earlier dialogs and the background never do.
 Window* window_at_point(int32_t point) {
-    if (capture) return capture;
+    if (ui.lasting.capture) return ui.lasting.capture;
     Window* focus = get_focus();
     if (!focus || !focus->parent || !(focus->flags & FLAG_CHILD)) return nullptr;
     Window* dialog = focus->parent;
@@ -142,10 +146,8 @@ int8_t hotkey_char(const Window* w) {
             ++p;  // a literal ampersand; go on after the pair
             continue;
         }
-        char c = p[1];
-        if (c == 0) return 0;
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return static_cast<int8_t>(c);
+        if (p[1] == 0) return 0;
+        return static_cast<int8_t>(cp437_lower(static_cast<uint8_t>(p[1])));
     }
     return 0;
 }

@@ -11,13 +11,12 @@ namespace velm {
 
 namespace {
 
-constexpr uint16_t NAMED_CLASSES = 18;
 constexpr uint16_t USER_CLASS_BASE = 256;
 
 unsigned long hex(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
 unsigned long hex(MsgHandler h) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(h)); }
 
-const char* class_label(uint16_t idclass) { return idclass < NAMED_CLASSES ? class_names[idclass] : "USER+x"; }
+const char* class_label(uint16_t idclass) { return idclass < class_names.size() ? class_names[idclass] : "USER+x"; }
 
 unsigned long pack(const std::array<uint16_t, 4>& a) {
     unsigned long v = 0;
@@ -30,8 +29,8 @@ unsigned word(int v) { return static_cast<uint16_t>(v); }
 
 void dump_template(const Window* w) {
     const Rect& r = w->rectwin;
-    std::printf("{ %d,%d, %d,%d, \"%s\", %d, ", r.top, r.left, r.bottom - r.top + 1, r.right - r.left + 1, w->text,
-                w->textsize);
+    std::printf("{ %d,%d, %d,%d, \"%s\", %d, ", r.top, r.left, r.bottom - r.top + 1, r.right - r.left + 1,
+                get_window_text_utf8(w).c_str(), w->textsize);
     char name[16];
     if (w->idclass < USER_CLASS_BASE)
         std::snprintf(name, sizeof name, "%s", class_label(w->idclass));
@@ -48,7 +47,7 @@ void dump_record(const Window* w) {
     const Rect& c = w->rectclient;
     std::printf("rectwin: (%d,%d)-(%d,%d), rectclient: (%d,%d)-(%d,%d)\n", a.top, a.left, a.bottom, a.right, c.top,
                 c.left, c.bottom, c.right);
-    std::printf("text: \"%s\" (%d bytes) ", w->text, w->textsize);
+    std::printf("text: \"%s\" (%d bytes) ", get_window_text_utf8(w).c_str(), w->textsize);
     std::printf("CLASS_%s\n", class_label(w->idclass));
     std::printf("idclass: 0x%x, idwin: 0x%x, style: 0x%x, flags: 0x%x\n", word(w->idclass), word(w->idwin),
                 word(w->style), word(w->flags));

@@ -3,8 +3,8 @@
 //
 // The queue is a ring of ui.queue_size slots; one stays free, so at most
 // queue_size - 1 events wait. pending_move points at the newest queued
-// MSG_MOUSEMOVE while it is still queued (mouse_event_handler overwrites it).
-// The mouse handler runs only when the PC pulls input (a key check or a
+// MSG_MOUSEMOVE while it is still queued (post_mouse_event overwrites it).
+// The mouse post runs only when the PC pulls input (a key check or a
 // wait), never inside post_event or take_event, so each of the three queue
 // updates is indivisible without a lock.
 //
@@ -20,21 +20,75 @@
 // window.
 #include <algorithm>
 
+#include "screen/mouse.h"
 #include "screen/pc.h"
 #include "ui/queue.h"
 #include "ui/window.h"
 
 namespace velm {
 
-int16_t post_event(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    if (!ui.event_queue || ui.queue_size <= 0) return -1;
+namespace {
+
+// The ring insert shared by post_event and the mouse post: the slot the next
+// event goes in, or null when there is no queue or it is full.
+Event* free_slot() {
+    if (ui.queue_write < 0 || ui.queue_write >= ui.queue_size) return nullptr;  // never write off the queue
     int16_t next = static_cast<int16_t>((ui.queue_write + 1) % ui.queue_size);
-    if (next == ui.queue_read) return -1;
-    Event* slot = &ui.event_queue[ui.queue_write];
+    if (next == ui.queue_read) return nullptr;
+    return &ui.event_queue[ui.queue_write];
+}
+
+// The event written into slot joins the queue; the new write index.
+int16_t queue_slot(Event* slot) {
+    if (slot->msg == MSG_MOUSEMOVE) ui.pending_move = slot;
+    ui.queue_write = static_cast<int16_t>((ui.queue_write + 1) % ui.queue_size);
+    return ui.queue_write;
+}
+
+bool have_queue() { return ui.event_queue && ui.queue_size > 0; }
+
+struct CondMessage {
+    uint16_t cond;
+    int16_t msg;
+};
+
+// First match wins: a move before any button, middle release before middle press.
+constexpr CondMessage cond_messages[] = {
+    {MOUSE_COND_MOVE, MSG_MOUSEMOVE},      {MOUSE_COND_LEFT_DOWN, MSG_LBUTTONDOWN},
+    {MOUSE_COND_LEFT_UP, MSG_LBUTTONUP},   {MOUSE_COND_RIGHT_DOWN, MSG_RBUTTONDOWN},
+    {MOUSE_COND_RIGHT_UP, MSG_RBUTTONUP},  {MOUSE_COND_MIDDLE_UP, MSG_MBUTTONUP},
+    {MOUSE_COND_MIDDLE_DOWN, MSG_MBUTTONDOWN},
+};
+
+}  // namespace
+
+int16_t post_event(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    Event* slot = have_queue() ? free_slot() : nullptr;
+    if (!slot) return -1;
     set_event(slot, window, msg, wparam, lparam, other);
-    if (msg == MSG_MOUSEMOVE) ui.pending_move = slot;
-    ui.queue_write = next;
-    return next;
+    return queue_slot(slot);
+}
+
+// Over a full queue a report is dropped without a word.
+void post_mouse_event(uint16_t cond, uint16_t buttons, int16_t row, int16_t col) {
+    if (!have_queue()) return;  // the handler outlived the queue
+    int16_t msg = 0;
+    for (const CondMessage& cm : cond_messages) {
+        if (cond & cm.cond) {
+            msg = cm.msg;
+            break;
+        }
+    }
+    if (msg == 0) return;  // nothing the window system hears of
+    Event e{nullptr, msg, static_cast<int16_t>(buttons), make_point(row, col), nullptr};
+    if (msg == MSG_MOUSEMOVE && ui.pending_move) {
+        *ui.pending_move = e;
+        return;
+    }
+    Event* slot = free_slot();
+    if (!slot) return;
+    *slot = e;
+    queue_slot(slot);
 }
 
 int16_t event_pending() { return ui.event_queue && ui.queue_read != ui.queue_write; }
@@ -75,27 +129,24 @@ Window* set_event(Event* e, Window* window, int16_t msg, int16_t wparam, int32_t
     return other;
 }
 
-bool wake_each_tick = false;
 
 namespace {
 
 constexpr uint32_t NEVER_TICKS = 3600 * 1000 / PC_TICK_MS;  // "only input" still wakes hourly
 
 // What the loop about to poll said; a poll takes it, so a say covers one poll.
-bool wakesaid = false;
-int32_t wakeat = 0;
 
 }  // namespace
 
 void wake_at(int32_t ms) {
-    wakeat = wakesaid ? std::min(wakeat, ms) : ms;
-    wakesaid = true;
+    ui.lasting.wakeat = ui.lasting.wakesaid ? std::min(ui.lasting.wakeat, ms) : ms;
+    ui.lasting.wakesaid = true;
 }
 
 void sleep_until(int32_t ms) {
     uint32_t now = bios_ticks();
     uint32_t tick = now + 1;
-    if (!wake_each_tick) {
+    if (!ui.lasting.wakeeachtick) {
         if (ms == WAKE_NEVER) {
             tick = now + NEVER_TICKS;
         } else if (ms > 0) {
@@ -113,8 +164,8 @@ int16_t send_message(Window* window, int16_t msg, int16_t wparam, int32_t lparam
 }
 
 void poll_input() {
-    int32_t due = wakesaid ? wakeat : 0;
-    wakesaid = false;
+    int32_t due = ui.lasting.wakesaid ? ui.lasting.wakeat : 0;
+    ui.lasting.wakesaid = false;
     if (bios_key_waiting()) {
         uint16_t key = bios_read_key();
         uint8_t shift = bda_byte(BDA_SHIFT);
@@ -122,14 +173,14 @@ void poll_input() {
         return;
     }
     Window* held = get_capture();
-    if (held && elapsed_ms(timer_last) > timer_period) {
-        timer_last = now_ms();
-        post_event(held, MSG_TIMER, 0, timer_last, nullptr);
+    if (held && elapsed_ms(ui.lasting.timerlast) > timer_period) {
+        ui.lasting.timerlast = now_ms();
+        post_event(held, MSG_TIMER, 0, ui.lasting.timerlast, nullptr);
         return;
     }
     if (event_pending()) return;
     // Nothing new and nothing to do: sleep until input or what is due next.
-    if (held) due = std::min(due, due_time(timer_last, timer_period + 1));
+    if (held) due = std::min(due, due_time(ui.lasting.timerlast, timer_period + 1));
     sleep_until(due);
 }
 

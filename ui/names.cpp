@@ -22,27 +22,6 @@ constexpr ValueName msg_table[] = {
     {MSG_CLICK, "MSG_CLICK"},             {MSG_TIMER, "MSG_TIMER"},
 };
 
-constexpr ValueName class_table[] = {
-    {CLASS_NULL, "CLASS_NULL"},
-    {CLASS_BACKGROUND, "CLASS_BACKGROUND"},
-    {CLASS_STATUSBAR, "CLASS_STATUSBAR"},
-    {CLASS_MENUBAR, "CLASS_MENUBAR"},
-    {CLASS_TOOLBAR, "CLASS_TOOLBAR"},
-    {CLASS_TITLEBAR, "CLASS_TITLEBAR"},
-    {CLASS_WINDOW, "CLASS_WINDOW"},
-    {CLASS_STATICTEXT, "CLASS_STATICTEXT"},
-    {CLASS_EDITBOX, "CLASS_EDITBOX"},
-    {CLASS_BUTTON, "CLASS_BUTTON"},
-    {CLASS_CHECKBOX, "CLASS_CHECKBOX"},
-    {CLASS_RADIOBUTTON, "CLASS_RADIOBUTTON"},
-    {CLASS_GROUP, "CLASS_GROUP"},
-    {CLASS_LISTBOX, "CLASS_LISTBOX"},
-    {CLASS_PROGRESSBAR, "CLASS_PROGRESSBAR"},
-    {CLASS_LINE, "CLASS_LINE"},
-    {CLASS_SCROLLBAR, "CLASS_SCROLLBAR"},
-    {CLASS_USER, "CLASS_USER"},
-};
-
 constexpr ValueName state_table[] = {
     {STATE_ENABLED, "STATE_ENABLED"}, {STATE_FOCUS, "STATE_FOCUS"},     {STATE_CHECKED, "STATE_CHECKED"},
     {STATE_PRESSED, "STATE_PRESSED"}, {STATE_DEFAULT, "STATE_DEFAULT"},
@@ -83,7 +62,8 @@ std::string msg_name(int16_t msg) { return lookup(msg_table, msg, "MSG_"); }
 
 std::string class_name(uint16_t idclass) {
     if (idclass >= 256) return "CLASS_USER+" + std::to_string(idclass - 256);
-    return lookup(class_table, idclass, "CLASS_");
+    if (idclass < class_names.size()) return std::string("CLASS_") + class_names[idclass];
+    return "CLASS_" + std::to_string(idclass);
 }
 
 std::string state_names(uint16_t state) { return bits(state_table, state); }

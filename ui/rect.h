@@ -1,14 +1,4 @@
-// The rectangle in character cells, both corners inclusive.
+// The rectangle moved to the platform layer; this name stays for programs
+// that include it.
 #pragma once
-#include <cstdint>
-
-namespace velm {
-
-struct Rect {
-    int16_t top;
-    int16_t left;
-    int16_t bottom;
-    int16_t right;
-};
-
-}  // namespace velm
+#include "../screen/rect.h"

@@ -22,7 +22,6 @@ constexpr int16_t QUEUE_SIZE = 100;
 constexpr int16_t ID_BACKGROUND = 50;
 constexpr int16_t ID_MENUBAR = 51;
 constexpr int16_t ID_STATUSBAR = 52;
-constexpr uint16_t MOUSE_ALL_EVENTS = 0x7F;  // moves, presses and releases of three buttons
 constexpr uint8_t ATTR_PLAIN = 0x07;
 
 Window* standard_window(uint16_t idclass, int16_t id, int16_t top, int16_t bottom) {
@@ -43,7 +42,7 @@ void copy_previous_page(const VideoState& vs) {
 }  // namespace
 
 int16_t ui_start(uint16_t options) {
-    ui = UiState{};
+    ui = UiState{.lasting = ui.lasting};
     ui.queue_size = QUEUE_SIZE;
 
     get_cursor(&ui.saved_cursor.row, &ui.saved_cursor.col);
@@ -71,7 +70,8 @@ int16_t ui_start(uint16_t options) {
     if (!(options & UI_NOMOUSE)) {
         ui.mouse_present = mouse_reset();
         if (ui.mouse_present) {
-            mouse_set_handler(MOUSE_ALL_EVENTS, mouse_event_handler);
+            mouse_set_post(post_mouse_event);
+            mouse_set_handler(MOUSE_COND_ALL, mouse_event_handler);
             mouse_show();
         }
     }

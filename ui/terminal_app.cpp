@@ -9,15 +9,27 @@
 
 namespace velm {
 
-Device* ui_open_terminal(uint16_t options, const char* program) {
+Device* pc_open_terminal(const char* program, bool controlling) {
     std::string why;
-    Device* device = open_controlling_terminal_device(&why, program);
+    Device* device = controlling ? open_controlling_terminal_device(&why, program)
+                                 : open_terminal_device(&why, program);
     if (!device) {
         std::fprintf(stderr, "%s: %s\n", program, why.empty() ? "no terminal" : why.c_str());
         return nullptr;
     }
     pc_attach(device);
     pc_reset();
+    return device;
+}
+
+void pc_close_terminal(Device* device) {
+    pc_attach(nullptr);
+    delete device;
+}
+
+Device* ui_open_terminal(uint16_t options, const char* program) {
+    Device* device = pc_open_terminal(program, true);
+    if (!device) return nullptr;
     if (ui_start(options) != 0) {
         ui_close_terminal(device);
         std::fprintf(stderr, "%s: the window system cannot start\n", program);
@@ -28,8 +40,7 @@ Device* ui_open_terminal(uint16_t options, const char* program) {
 
 void ui_close_terminal(Device* device) {
     ui_stop();
-    pc_attach(nullptr);
-    delete device;
+    pc_close_terminal(device);
 }
 
 }  // namespace velm

@@ -5,7 +5,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include "rect.h"
+#include <string>
+#include "../screen/rect.h"
 
 namespace velm {
 
@@ -31,6 +32,9 @@ constexpr uint16_t CLASS_PROGRESSBAR = 14;
 constexpr uint16_t CLASS_LINE = 15;
 constexpr uint16_t CLASS_SCROLLBAR = 16;
 constexpr uint16_t CLASS_USER = 17;
+// The built-in classes are the ids below CLASS_USER, each with its record
+// in classes.cpp.
+constexpr uint16_t BUILTIN_CLASSES = CLASS_USER;
 
 // State bits.
 constexpr uint16_t STATE_ENABLED = 0x0001;
@@ -128,9 +132,17 @@ struct Event {
     Window* other;
 };
 
-struct Point {
-    int16_t row;
-    int16_t col;
+// What a stop and a new start leave as it is; ui_reset clears it all but
+// the count of live allocations.
+struct UiLasting {
+    Window* focuscache;       // the focused window last found, to save the search
+    Window* capture;          // the window holding the mouse capture, or null
+    int32_t timerlast;        // when the capture timer last ticked
+    bool wakesaid;            // the polling loop said when its next pass is due
+    int32_t wakeat;           //   and this is when
+    bool wakeeachtick;        // wake every tick, as before the sleeping poll
+    int32_t allocbudget = -1; // allocations that still succeed; -1 never fails
+    int32_t alloclive;        // allocations not yet freed
 };
 
 struct UiState {
@@ -150,37 +162,33 @@ struct UiState {
     int16_t saved_page;
     Rect desktop;
     Event* pending_move;
+    UiLasting lasting;
 };
 
 extern UiState ui;
-extern Window* focus_cache;
-extern Window* capture;
-extern int32_t timer_last;
+// The earlier names of fields of ui.lasting.
+extern Window*& focus_cache;
+extern Window*& capture;
+extern int32_t& timer_last;
 extern const int32_t timer_period;
 
-// Class tables and colours.
-extern const char* const class_names[18];
-extern const MsgHandler class_handlers[17];
+// Back to the state before the first start, for a test's fresh machine:
+// call it with the window system stopped. The count of live allocations
+// stays, since what it counts is still out there.
+void ui_reset();
+
+// Class tables and colours. class_names has one more name, "USER".
+extern const std::array<const char*, BUILTIN_CLASSES + 1> class_names;
+extern const std::array<MsgHandler, BUILTIN_CLASSES> class_handlers;
+// The class's handler; ids without one of their own get the CLASS_NULL one.
+MsgHandler class_handler(uint16_t idclass);
 const uint16_t* class_scheme(uint16_t idclass);
 const uint16_t* class_alt_scheme(uint16_t idclass);
 uint16_t window_attr(const Window* w, uint16_t focus);
 
-// Rectangles. Points pack into 32 bits with the row in the low word.
+// Rectangles (the rest of the helpers stand in screen/rect.h).
 Rect* get_screen_rect(const Window* w, Rect* out);
 Rect get_screen_rect(const Window* w);
-int16_t point_in_rect(int32_t point, const Rect& rect);
-int16_t point_in_rect(Point point, const Rect& rect);
-void offset_rect(Rect* rect, int16_t dcol, int16_t drow);
-void inflate_rect(Rect* rect, int16_t dcol, int16_t drow);
-void set_rect(Rect* rect, int16_t left, int16_t top, int16_t right, int16_t bottom);
-int16_t equal_rect(const Rect& a, const Rect& b);
-void clamp_rect(Rect* rect, const Rect& bounds);
-constexpr int32_t make_point(int16_t row, int16_t col) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(row)) |
-                                (static_cast<uint32_t>(static_cast<uint16_t>(col)) << 16));
-}
-constexpr int16_t point_row(int32_t p) { return static_cast<int16_t>(static_cast<uint32_t>(p) & 0xFFFF); }
-constexpr int16_t point_col(int32_t p) { return static_cast<int16_t>(static_cast<uint32_t>(p) >> 16); }
 
 // Windows, templates and the window list.
 Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom, int16_t right,
@@ -189,6 +197,8 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
                       const uint16_t* altscheme, MsgHandler handler);
 Window* create_from_template(const WindowTemplate* array);
 void close_window(Window* top);
+// MSG_DESTROY goes to every window of the tail before any of them is freed,
+// so a handler may still read its parent then.
 void destroy_windows(Window* first);
 void destroy_window(Window* w);
 void paint_windows(Window* first);
@@ -216,13 +226,19 @@ int16_t match_window(const Window* w, const Window* query, uint32_t mask);
 Window* find_window_by_id(Window* parent, int16_t id);
 Window* next_focusable(Window* parent, Window* current);
 Window* prev_focusable(Window* parent, Window* current);
+// A window's text is given as UTF-8 (screen/cp437.h) and held as code page
+// 437 codes, one a cell: get_window_text gives those codes,
+// get_window_text_utf8 the same text as UTF-8.
 void set_window_text(Window* parent, int16_t id, const char* text);
 void copy_window_text(Window* w, const char* text);
 char* get_window_text(Window* w);
+std::string get_window_text_utf8(const Window* w);
 int16_t set_window_data(Window* w, int16_t a, int16_t b, int16_t c, int16_t d);
 
 // Events, polling and dispatch.
 int16_t post_event(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+// The post the window system hands the mouse handler (see MousePost).
+void post_mouse_event(uint16_t cond, uint16_t buttons, int16_t row, int16_t col);
 int16_t event_pending();
 void take_event(Event* out);
 Window* set_event(Event* e, Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
@@ -246,7 +262,7 @@ void wake_at(int32_t ms);
 void sleep_until(int32_t ms);
 // Every sleep ends at the next tick whatever was said: the old behaviour,
 // kept so that runs with and without it can be compared.
-extern bool wake_each_tick;
+extern bool& wake_each_tick;
 
 // Default handling, focus, capture, hot keys.
 int16_t default_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
@@ -256,6 +272,11 @@ Window* get_focus();
 // repainted. Nothing happens when w is null or has the focus already.
 // Returns the window that had the focus.
 Window* set_focus(Window* w);
+// The hand-over of a press: MSG_KILLFOCUS to the focus window if there is
+// one (other: w) and MSG_SETFOCUS to w (other: the old one), even when w has
+// the focus already; then the old one repainted unless it is w. w paints
+// itself. Returns the window that had the focus.
+Window* take_focus(Window* w);
 void set_capture(Window* w);
 Window* get_capture();
 Window* release_capture();

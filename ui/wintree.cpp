@@ -9,6 +9,7 @@
 // destroyed is still alive and listed.
 #include <cstring>
 
+#include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/video.h"
 #include "ui/alloc.h"
@@ -20,7 +21,6 @@ namespace velm {
 
 namespace {
 
-constexpr int BUILTIN_HANDLERS = 17;
 constexpr int16_t MAX_TEXTSIZE = 0x7FFE;  // the buffer size must fit the signed word
 
 void unpack_scheme(uint32_t packed, std::array<uint16_t, 4>& out) {
@@ -30,8 +30,8 @@ void unpack_scheme(uint32_t packed, std::array<uint16_t, 4>& out) {
 bool in_list(const Window* w) { return w == ui.window_list || w->prev != nullptr; }
 
 void forget(const Window* w) {
-    if (focus_cache == w) focus_cache = nullptr;
-    if (capture == w) capture = nullptr;
+    if (ui.lasting.focuscache == w) ui.lasting.focuscache = nullptr;
+    if (ui.lasting.capture == w) ui.lasting.capture = nullptr;
 }
 
 void tell_destroy(Window* w) {
@@ -61,7 +61,8 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
                       const uint16_t* altscheme, MsgHandler handler) {
     Window* w = static_cast<Window*>(ui_alloc(sizeof(Window)));
     if (!w) return nullptr;
-    size_t length = text ? std::strlen(text) : 0;
+    // A window holds its text in code page 437, one code a cell.
+    size_t length = utf8_to_cp437(text, nullptr, 0);
     // Sizes below -1 are never asked for; they are taken like -1.
     size_t size = textsize < 0 ? length : static_cast<size_t>(textsize);
     if (size > static_cast<size_t>(MAX_TEXTSIZE)) size = MAX_TEXTSIZE;
@@ -74,7 +75,7 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
     w->parent = parent;
     w->rectwin = {top, left, bottom, right};
     w->rectclient = {0, 0, static_cast<int16_t>(bottom - top), static_cast<int16_t>(right - left)};
-    if (text) std::memcpy(w->text, text, length < size ? length : size);
+    utf8_to_cp437(text, w->text, size + 1);
     w->textsize = static_cast<int16_t>(size + 1);
     w->idclass = idclass;
     w->idwin = idwin;
@@ -88,7 +89,7 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
         w->attr[i] = a[i];
         w->altattr[i] = b[i];
     }
-    w->msghandler = handler ? handler : class_handlers[idclass < BUILTIN_HANDLERS ? idclass : CLASS_NULL];
+    w->msghandler = handler ? handler : class_handler(idclass);
     w->saveunder = nullptr;
     ui.window_list = append_window(ui.window_list, w);
     w->msghandler(w, MSG_CREATE, 0, 0, nullptr);
@@ -290,14 +291,13 @@ void set_window_text(Window* parent, int16_t id, const char* text) {
 
 void copy_window_text(Window* w, const char* text) {
     if (!w || !w->text || w->textsize <= 0) return;
-    if (text)
-        std::strncpy(w->text, text, static_cast<size_t>(w->textsize));
-    else
-        std::memset(w->text, 0, static_cast<size_t>(w->textsize));
-    w->text[w->textsize - 1] = 0;
+    std::memset(w->text, 0, static_cast<size_t>(w->textsize));
+    utf8_to_cp437(text, w->text, static_cast<size_t>(w->textsize));
 }
 
 char* get_window_text(Window* w) { return w ? w->text : nullptr; }
+
+std::string get_window_text_utf8(const Window* w) { return w && w->text ? cp437_to_utf8(std::string_view(w->text)) : ""; }
 
 int16_t set_window_data(Window* w, int16_t a, int16_t b, int16_t c, int16_t d) {
     w->data = {a, b, c, d};

@@ -14,7 +14,7 @@
 #include <initializer_list>
 #include <string>
 #include "testkit/testkit.h"
-#include "ui/rect.h"
+#include "screen/rect.h"
 
 using namespace velm;
 

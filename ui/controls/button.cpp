@@ -10,6 +10,7 @@
 // to the button created with FLAG_DEFAULT. The state functions at the end
 // only change or read a bit; callers repaint.
 #include "screen/draw.h"
+#include "screen/keys.h"
 #include "screen/pc.h"
 #include "ui/controls/controls.h"
 
@@ -17,23 +18,14 @@ namespace velm {
 
 namespace {
 
-// What the class leaves to the default handler. A dialog is destroyed front
-// to back, so a control hears MSG_DESTROY after its parent is gone: answer
-// it here, where nothing needs the parent, rather than let the default
-// handler work out a screen rectangle through it.
-int16_t pass_on(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    if (msg == MSG_DESTROY) return 1;
-    return default_handler(w, msg, wparam, lparam, other);
-}
-
 constexpr int32_t PRESS_MS = 125;
-constexpr uint8_t KEY_SPACE = 0x20;
 
 int16_t slot(const std::array<uint16_t, 4>& attrs, int i) { return static_cast<int16_t>(attrs[i] & 0xFF); }
 
 bool pressed(const Window* w) { return (w->state & STATE_PRESSED) != 0; }
 
-bool is_space(int16_t key) { return (key & 0xFF) == KEY_SPACE; }
+// By the character: any key word that carries a space presses.
+bool is_space(int16_t key) { return char_of(static_cast<uint16_t>(key)) == char_of(KEY_SPACE); }
 
 // The first window from the parent onwards created as the default button.
 Window* flag_default_button(Window* parent) {
@@ -51,7 +43,7 @@ void paint_marked(Window* w, const char* mark) {
     // the mark; the label stops at its own end anyway.
     int16_t n = static_cast<int16_t>(w->rectwin.right - w->rectwin.left + 1);
     int16_t hot = pressed(w) ? slot(w->altattr, ATTR_PRESSED) : slot(w->attr, ATTR_FOCUS);
-    put_text(r.top, static_cast<int16_t>(r.left + 4), w->text, n, static_cast<int16_t>(window_attr(w, 1)), hot);
+    put_text_cp437(r.top, static_cast<int16_t>(r.left + 4), w->text, n, static_cast<int16_t>(window_attr(w, 1)), hot);
 }
 
 void paint_button(Window* w) {
@@ -60,7 +52,7 @@ void paint_button(Window* w) {
     int16_t flags = static_cast<int16_t>(FRAME_FILL | (pressed(w) ? FRAME_SUNKEN : 0));
     draw_frame(r, static_cast<int16_t>(window_attr(w, 0)), style, flags);
     int16_t hot = pressed(w) ? slot(w->attr, ATTR_PRESSED) : slot(w->attr, ATTR_FOCUS);
-    draw_centered_text(w->text, r, static_cast<int16_t>(window_attr(w, 1)), hot);
+    draw_centered_text_cp437(w->text, r, static_cast<int16_t>(window_attr(w, 1)), hot);
 }
 
 }  // namespace
@@ -97,7 +89,7 @@ int16_t button_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, W
             }
             w->state |= STATE_DEFAULT;
         }
-        return pass_on(w, msg, wparam, lparam, other);
+        return default_handler(w, msg, wparam, lparam, other);
     case MSG_KILLFOCUS:
         // A parentless button has no dialog to hand the default back to.
         if (other && other->idclass != CLASS_BUTTON && w->parent) {
@@ -107,18 +99,18 @@ int16_t button_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, W
                 post_event(d, MSG_PAINT, 0, 0, nullptr);
             }
         }
-        return pass_on(w, msg, wparam, lparam, other);
+        return default_handler(w, msg, wparam, lparam, other);
     case MSG_KEY:
         if (is_space(wparam) && w->parent) {
             press_button(w);
             return 1;
         }
-        return pass_on(w, msg, wparam, lparam, other);
+        return default_handler(w, msg, wparam, lparam, other);
     case MSG_CLICK:
         press_button(w);
         return 1;
     default:
-        return pass_on(w, msg, wparam, lparam, other);
+        return default_handler(w, msg, wparam, lparam, other);
     }
 }
 
@@ -137,7 +129,7 @@ int16_t checkbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam,
     default:
         break;
     }
-    return pass_on(w, msg, wparam, lparam, other);
+    return default_handler(w, msg, wparam, lparam, other);
 }
 
 int16_t radiobutton_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
@@ -155,7 +147,7 @@ int16_t radiobutton_handler(Window* w, int16_t msg, int16_t wparam, int32_t lpar
             c->msghandler(c, MSG_PAINT, 0, 0, nullptr);
         }
         w->state |= STATE_CHECKED;
-        return pass_on(w, msg, wparam, lparam, other);
+        return default_handler(w, msg, wparam, lparam, other);
     }
     case MSG_KEY:
         if (!is_space(wparam) || !w->parent) break;
@@ -167,7 +159,7 @@ int16_t radiobutton_handler(Window* w, int16_t msg, int16_t wparam, int32_t lpar
     default:
         break;
     }
-    return pass_on(w, msg, wparam, lparam, other);
+    return default_handler(w, msg, wparam, lparam, other);
 }
 
 uint16_t is_checked(const Window* w) { return w->state & STATE_CHECKED; }

@@ -1,6 +1,7 @@
 // The built-in window classes and the message box.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "../window.h"
 
 namespace velm {
@@ -57,6 +58,21 @@ void edit_paint(Window* w, const Rect& r, const EditState& old, EditState& e, in
 int16_t edit_key(Window* w, const Rect& r, uint16_t key, uint16_t shift);
 int16_t char_accepted(int16_t ch, uint16_t mask);
 
+// Dragging with the mouse capture (edit box, list box). A left press on a
+// control calls press; a move with the left button held while a window has
+// the capture calls move at the move's cell; a timer tick while w holds the
+// capture calls tick at the mouse's cell, so a drag held off the control
+// goes on; a release on a control lets the capture and the pressed look go,
+// then calls released when there is one. Returns 1 for these messages, 0
+// for any other and for a tick without the capture.
+struct DragSteps {
+    void (*press)(Window* w, const Rect& r, int32_t point);
+    void (*move)(Window* w, const Rect& r, int16_t row, int16_t col);
+    void (*tick)(Window* w, const Rect& r, int16_t row, int16_t col);
+    void (*released)(Window* w, const Rect& r);  // may be null
+};
+int16_t capture_drag(Window* w, const Rect& r, int16_t msg, int16_t wparam, int32_t lparam, const DragSteps& steps);
+
 // Message box.
 constexpr int16_t ID_OK = 1;
 constexpr int16_t ID_CANCEL = 2;
@@ -84,7 +100,7 @@ struct ListItem {
     uint16_t flags;     // ITEM_SELECTED; other bits are the application's
     uint16_t data1;
     uint16_t data2;
-    const char* text;   // owned by the application
+    const char* text;   // owned by the application; read as UTF-8
 };
 struct ListState {
     int16_t current;
@@ -101,6 +117,8 @@ void listbox_free(Window* w);
 void listbox_select(Window* w, int16_t index, int16_t on);
 ListItem* listbox_set_item(Window* w, const ListItem* item, int16_t index);
 ListItem* listbox_get_item(Window* w, int16_t index);
+// An item's text as it shows, in UTF-8; "" when there is no such item.
+std::string listbox_item_text_utf8(Window* w, int16_t index);
 // Inserts a copy of item before index (0 to count; -1 appends) and
 // repaints; the current item stays the same item. Null when the index is
 // out of range or the array is full.

@@ -14,8 +14,9 @@
 // take the caret away from the focused field.
 #include <cstring>
 
+#include "screen/cp437.h"
 #include "screen/draw.h"
-#include "screen/mouse.h"
+#include "screen/keys.h"
 #include "screen/pc.h"
 #include "screen/video.h"
 #include "ui/controls/controls.h"
@@ -23,16 +24,6 @@
 namespace velm {
 
 namespace {
-
-constexpr uint8_t SCAN_HOME = 0x47;
-constexpr uint8_t SCAN_LEFT = 0x4B;
-constexpr uint8_t SCAN_RIGHT = 0x4D;
-constexpr uint8_t SCAN_END = 0x4F;
-constexpr uint8_t SCAN_INSERT = 0x52;
-constexpr uint8_t SCAN_DELETE = 0x53;
-constexpr uint8_t SCAN_CTRL_LEFT = 0x73;
-constexpr uint8_t SCAN_CTRL_RIGHT = 0x74;
-constexpr uint8_t CH_BACKSPACE = 8;
 
 int16_t text_length(const Window* w) {
     return static_cast<int16_t>(strnlen(w->text, static_cast<size_t>(w->textsize > 0 ? w->textsize : 0)));
@@ -103,9 +94,9 @@ int16_t word_right(const char* t, int16_t i, int16_t length) {
 
 // The character keys; returns false for a key the field does not take.
 bool char_key(Window* w, EditState& e, uint8_t ch, uint16_t shift) {
-    if ((w->style & ES_LOWER) && ch >= 'A' && ch <= 'Z') ch = static_cast<uint8_t>(ch + ('a' - 'A'));
-    if ((w->style & ES_UPPER) && ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - ('a' - 'A'));
-    if (ch == CH_BACKSPACE) {
+    if (w->style & ES_LOWER) ch = cp437_lower(ch);
+    if (w->style & ES_UPPER) ch = cp437_upper(ch);
+    if (ch == char_of(KEY_BACKSPACE)) {
         if (has_selection(e)) {
             delete_selection(w, e);
             return true;
@@ -144,7 +135,7 @@ void put_run(const Window* w, int16_t row, int16_t col, int16_t start, int16_t c
     if (w->style & ES_PASSWORD)
         put_cells(row, col, '*', colour, count);
     else
-        put_text(row, col, w->text + start, count, colour, 0);
+        put_text_cp437(row, col, w->text + start, count, colour, 0);
 }
 
 void draw_text(const Window* w, const Rect& r, const EditState& e, int16_t width) {
@@ -202,9 +193,7 @@ void press(Window* w, const Rect& r, int32_t lparam) {
     EditState copy = get_edit_state(w);
     set_capture(w);
     w->state |= STATE_PRESSED;
-    Window* f = get_focus();
-    if (f) send_message(f, MSG_KILLFOCUS, 0, 0, w);
-    send_message(w, MSG_SETFOCUS, 0, 0, f);
+    take_focus(w);
     EditState e = get_edit_state(w);
     clear_selection(e);
     if (e.length != 0) {
@@ -214,7 +203,6 @@ void press(Window* w, const Rect& r, int32_t lparam) {
         e.cursor = e.selstart = e.selend = p;
     }
     set_edit_state(w, e);
-    if (f && f != w) send_message(f, MSG_PAINT, 0, 0, nullptr);
     edit_paint(w, r, copy, e, 1);
 }
 
@@ -232,7 +220,8 @@ int16_t char_accepted(int16_t ch, uint16_t mask) {
     bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     bool digit = c >= '0' && c <= '9';
     bool hex = digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    if ((mask & 0x01) && (c & 0x7F) < 32) return 0;
+    // Codes 80h-9Fh are letters on this screen (é, ü, Ä, ...), not controls.
+    if ((mask & 0x01) && c < 32) return 0;
     if ((mask & 0x02) && !letter) return 0;
     if ((mask & 0x04) && !digit) return 0;
     if (mask & 0x08) return 0;
@@ -268,39 +257,42 @@ int16_t edit_key(Window* w, const Rect& r, uint16_t key, uint16_t shift) {
     EditState e = get_edit_state(w);
     EditState old = e;
     int16_t changed = 0;
-    switch (static_cast<uint8_t>(key >> 8)) {
-    case SCAN_HOME:
+    switch (scan_of(key)) {
+    case scan_of(KEY_HOME):
         e.cursor = 0;
         clear_selection(e);
         break;
-    case SCAN_LEFT:
+    case scan_of(KEY_LEFT):
         if (e.cursor > 0) --e.cursor;
         clear_selection(e);
         break;
-    case SCAN_RIGHT:
+    case scan_of(KEY_RIGHT):
         if (e.cursor < e.length) ++e.cursor;
         clear_selection(e);
         break;
-    case SCAN_END:
+    case scan_of(KEY_END):
         e.cursor = e.length;
         clear_selection(e);
         break;
-    case SCAN_INSERT:
+    case scan_of(KEY_INSERT):
         break;  // the BIOS toggled the Insert bit; the paint shows the new caret
-    case SCAN_DELETE:
+    case scan_of(KEY_DELETE):
         if (has_selection(e) || e.cursor < e.length) changed = 1;
         delete_key(w, e);
         break;
-    case SCAN_CTRL_LEFT:
+    case scan_of(KEY_CTRL_LEFT):
         e.cursor = word_left(w->text, e.cursor);
         clear_selection(e);
         break;
-    case SCAN_CTRL_RIGHT:
+    case scan_of(KEY_CTRL_RIGHT):
         e.cursor = word_right(w->text, e.cursor, e.length);
         clear_selection(e);
         break;
+    case scan_of(KEY_NOCHAR):
+        beep();  // typed, but not a character the field can hold
+        return 1;
     default:
-        if (!char_key(w, e, static_cast<uint8_t>(key & 0xFF), shift)) return 0;
+        if (!char_key(w, e, char_of(key), shift)) return 0;
         changed = 1;
         break;
     }
@@ -315,11 +307,10 @@ int16_t editbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, 
         set_edit_state(w, fresh_state(w));
         return 1;
     }
-    // The parent may be gone already when the list is destroyed front to
-    // back: nothing that reads it (the screen rectangle) runs on MSG_DESTROY.
-    if (msg == MSG_DESTROY) return 1;
+    if (msg == MSG_DESTROY) return 1;  // the buffer is the window's own
     sync_state(w);
     Rect r = get_screen_rect(w);
+    if (capture_drag(w, r, msg, wparam, lparam, DragSteps{press, drag_step, drag_step, nullptr})) return 1;
     EditState e = get_edit_state(w);
     switch (msg) {
     case MSG_PAINT:
@@ -339,27 +330,6 @@ int16_t editbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, 
         set_cursor_style(0);
         park_cursor();
         return 1;
-    case MSG_LBUTTONDOWN:
-        if (w->flags & FLAG_CHILD) press(w, r, lparam);
-        return 1;
-    case MSG_LBUTTONUP:
-        if (w->flags & FLAG_CHILD) {
-            release_capture();
-            w->state &= static_cast<uint16_t>(~STATE_PRESSED);
-        }
-        return 1;
-    case MSG_MOUSEMOVE:
-        if ((w->flags & FLAG_CHILD) && (wparam & 1) && get_capture())
-            drag_step(w, r, point_row(lparam), point_col(lparam));
-        return 1;
-    case MSG_TIMER:
-        if (get_capture() == w) {
-            int16_t row = 0, col = 0;
-            mouse_state(nullptr, &row, &col);
-            drag_step(w, r, row, col);
-            return 1;
-        }
-        break;
     case MSG_KEY:
         if (edit_key(w, r, static_cast<uint16_t>(wparam), static_cast<uint16_t>(lparam & 0xFFFF))) return 1;
         break;

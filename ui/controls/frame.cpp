@@ -18,33 +18,17 @@
 // where it started, or after as many steps as there are windows.
 #include <algorithm>
 #include <cstring>
+#include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/keys.h"
+#include "screen/mouse.h"
 #include "ui/controls/controls.h"
 
 namespace velm {
 
 namespace {
 
-// What the class leaves to the default handler. A dialog is destroyed front
-// to back, so a control hears MSG_DESTROY after its parent is gone: answer
-// it here, where nothing needs the parent, rather than let the default
-// handler work out a screen rectangle through it.
-int16_t pass_on(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    if (msg == MSG_DESTROY) return 1;
-    return default_handler(w, msg, wparam, lparam, other);
-}
-
-constexpr uint8_t KEY_ESC = 27;
-constexpr uint8_t KEY_ENTER = 13;
-constexpr uint8_t KEY_TABCHAR = 9;
-constexpr uint8_t SCAN_TAB = 0x0F;
-constexpr uint8_t SCAN_UP = 0x48;
-constexpr uint8_t SCAN_LEFT = 0x4B;
-constexpr uint8_t SCAN_DOWN = 0x50;
-constexpr uint8_t SCAN_RIGHT = 0x4D;
 constexpr int16_t SHADOW_ATTR = 0x08;
-
 
 bool skipped(const Window* x) { return (x->flags & (FLAG_NOTAB | FLAG_INERT)) != 0; }
 
@@ -58,10 +42,13 @@ Window* step(Window* parent, Window* x, bool forward) {
     return forward ? next_focusable(parent, x) : prev_focusable(parent, x);
 }
 
-// F loses the focus to T (F may be T): both are told, then both repainted.
-void move_focus(Window* f, Window* t) {
-    send_message(f, MSG_KILLFOCUS, 0, 0, t);
-    send_message(t, MSG_SETFOCUS, 0, 0, f);
+// F, the focus window, loses the focus to T, then both are repainted. When
+// F is T, Tab and the arrows tell it all the same (retell); a hot key does not.
+void move_focus(Window* f, Window* t, bool retell) {
+    if (f != t || retell) {
+        send_message(f, MSG_KILLFOCUS, 0, 0, t);
+        send_message(t, MSG_SETFOCUS, 0, 0, f);
+    }
     send_message(f, MSG_PAINT, 0, 0, nullptr);
     send_message(t, MSG_PAINT, 0, 0, nullptr);
 }
@@ -97,7 +84,7 @@ void tab_focus(Window* w, bool forward) {
         Window* checked = first ? find_first(first, k, MATCH_STATE) : nullptr;
         if (checked && checked->idgroup == x->idgroup && !skipped(checked)) x = checked;
     }
-    move_focus(f, x);
+    move_focus(f, x, true);
 }
 
 // Arrows: the neighbour within the focus's group; outside a group, Tab.
@@ -116,16 +103,15 @@ void arrow_focus(Window* w, bool forward) {
         if (x->idgroup == f->idgroup && !skipped(x)) break;
         if (x == f || --limit < 0) return;
     }
-    move_focus(f, x);
+    move_focus(f, x, true);
 }
 
 void hotkey(Window* w, uint16_t key) {
-    uint8_t c = key & 0xFF;
+    uint8_t c = char_of(key);
     int letter;
     if (w->style & WS_PLAINKEYS) {
-        letter = c;
-        if (letter >= 'A' && letter <= 'Z') letter += 'a' - 'A';
-        if (letter < 32 || letter > 127) return;
+        letter = cp437_lower(c);  // an accented letter too: typed, it has no Alt word
+        if (letter < 32) return;
     } else {
         letter = alt_letter(key);
         if (letter == 0) return;
@@ -143,32 +129,29 @@ void hotkey(Window* w, uint16_t key) {
         if (t == start || --limit < 0) t = nullptr;
     }
     if (!t) return;
-    if (t != f) {
-        send_message(f, MSG_KILLFOCUS, 0, 0, t);
-        send_message(t, MSG_SETFOCUS, 0, 0, f);
-    }
-    send_message(f, MSG_PAINT, 0, 0, nullptr);
-    send_message(t, MSG_PAINT, 0, 0, nullptr);
+    move_focus(f, t, false);
     post_event(t, MSG_CLICK, 0, 0, nullptr);
 }
 
+// Esc and Enter count by their characters, the arrows and Tab by their keys
+// (Shift-Tab is Tab's key without the character).
 void window_key(Window* w, uint16_t key) {
-    uint8_t c = key & 0xFF;
-    uint8_t s = key >> 8;
-    if (c == KEY_ESC) {
+    uint8_t c = char_of(key);
+    uint8_t s = scan_of(key);
+    if (c == char_of(KEY_ESC)) {
         Window q{};
         q.idwin = ID_CANCEL;
         if (Window* t = find_first(w, q, MATCH_ID)) post_event(t, MSG_CLICK, 0, 0, nullptr);
-    } else if (c == KEY_ENTER) {
+    } else if (c == char_of(KEY_ENTER)) {
         Window q{};
         q.state = STATE_DEFAULT;
         if (Window* t = find_first(w, q, MATCH_STATE)) post_event(t, MSG_CLICK, 0, 0, nullptr);
-    } else if (s == SCAN_UP || s == SCAN_LEFT) {
+    } else if (s == scan_of(KEY_UP) || s == scan_of(KEY_LEFT)) {
         arrow_focus(w, false);
-    } else if (s == SCAN_DOWN || s == SCAN_RIGHT) {
+    } else if (s == scan_of(KEY_DOWN) || s == scan_of(KEY_RIGHT)) {
         arrow_focus(w, true);
-    } else if (s == SCAN_TAB) {
-        tab_focus(w, c == KEY_TABCHAR);
+    } else if (s == scan_of(KEY_TAB)) {
+        tab_focus(w, c == char_of(KEY_TAB));
     } else {
         hotkey(w, key);
     }
@@ -216,8 +199,8 @@ void cancel_drag(Window* w) {
 }  // namespace
 
 char alt_letter(uint16_t key) {
-    if ((key & 0xFF) != 0) return 0;
-    uint8_t s = key >> 8;
+    if (char_of(key) != 0) return 0;
+    uint8_t s = scan_of(key);
     for (size_t i = 0; i < LETTER_SCANS.size(); ++i)
         if (LETTER_SCANS[i] == s) return static_cast<char>('a' + i);
     return 0;
@@ -238,9 +221,9 @@ int16_t window_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, W
         return 1;
     case MSG_CLOSE:
         cancel_drag(w);
-        return pass_on(w, msg, wparam, lparam, other);
+        return default_handler(w, msg, wparam, lparam, other);
     default:
-        return pass_on(w, msg, wparam, lparam, other);
+        return default_handler(w, msg, wparam, lparam, other);
     }
 }
 
@@ -267,7 +250,7 @@ int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam,
             n = static_cast<int16_t>(n - skip);
             if (start + n - 1 > box.right) n = static_cast<int16_t>(std::max(0, box.right - start + 1));
         }
-        put_text(r.top, start, text, n, a, 0);
+        put_text_cp437(r.top, start, text, n, a, 0);
         return 1;
     }
     case MSG_LBUTTONDOWN: {
@@ -278,10 +261,7 @@ int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam,
             invert_frame(outline_at(w, w->data[2], w->data[3]));
         set_capture(w);
         w->state |= STATE_PRESSED;
-        Window* f = get_focus();
-        if (f) send_message(f, MSG_KILLFOCUS, 0, 0, w);
-        send_message(w, MSG_SETFOCUS, 0, 0, f);
-        if (f && f != w) send_message(f, MSG_PAINT, 0, 0, nullptr);
+        take_focus(w);
         send_message(w, MSG_PAINT, 0, 0, nullptr);
         w->data[0] = w->data[2] = row;
         w->data[1] = w->data[3] = col;
@@ -291,7 +271,7 @@ int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam,
         return 1;
     }
     case MSG_MOUSEMOVE:
-        if (!(w->flags & FLAG_CHILD) || !(wparam & 1) || !w->parent || !get_capture()) return 1;
+        if (!(w->flags & FLAG_CHILD) || !(wparam & MOUSE_BUTTON_LEFT) || !w->parent || !get_capture()) return 1;
         if (row == w->data[2] && col == w->data[3]) return 1;
         invert_frame(outline_at(w, w->data[2], w->data[3]));
         invert_frame(outline_at(w, row, col));
@@ -314,7 +294,7 @@ int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam,
         return 1;
     }
     default:
-        return pass_on(w, msg, wparam, lparam, other);
+        return default_handler(w, msg, wparam, lparam, other);
     }
 }
 

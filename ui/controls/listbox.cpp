@@ -18,20 +18,14 @@
 #include <cstddef>
 #include <new>
 
+#include "screen/cp437.h"
 #include "screen/draw.h"
-#include "screen/mouse.h"
+#include "screen/keys.h"
 #include "ui/controls/controls.h"
 
 namespace velm {
 
 namespace {
-
-constexpr uint8_t SCAN_HOME = 0x47;
-constexpr uint8_t SCAN_UP = 0x48;
-constexpr uint8_t SCAN_PGUP = 0x49;
-constexpr uint8_t SCAN_END = 0x4F;
-constexpr uint8_t SCAN_DOWN = 0x50;
-constexpr uint8_t SCAN_PGDN = 0x51;
 
 int16_t min16(int32_t a, int32_t b) { return static_cast<int16_t>(a < b ? a : b); }
 int16_t max16(int32_t a, int32_t b) { return static_cast<int16_t>(a > b ? a : b); }
@@ -50,7 +44,12 @@ Rect item_area(const Window* w, const Rect& r) {
 
 uint8_t item_colour(const Window* w) { return static_cast<uint8_t>(window_attr(w, 1)); }
 
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+// The code an item's text begins with, for the first-letter search.
+uint8_t first_code(const char* t) {
+    if (!t) return 0;
+    TextReader r(t);
+    return r.done() ? 0 : r.next_code();
+}
 
 bool row_in(int16_t row, const Rect& a) { return row >= a.top && row <= a.bottom; }
 
@@ -109,12 +108,19 @@ void press(Window* w, const Rect& r, int32_t lparam) {
         set_list_state(w, s);
         listbox_select(w, s.current, 1);
     }
-    Window* f = get_focus();
-    if (f) send_message(f, MSG_KILLFOCUS, 0, 0, w);
-    send_message(w, MSG_SETFOCUS, 0, 0, f);
-    if (f && f != w) send_message(f, MSG_PAINT, 0, 0, nullptr);
+    take_focus(w);
     s = get_list_state(w);
     listbox_paint(w, r, snap, s, 0);
+}
+
+// A move tracks while it is on the list, or while the list shows pressed.
+void move(Window* w, const Rect& r, int16_t row, int16_t col) {
+    if (point_in_rect(make_point(row, col), r) || (w->state & STATE_PRESSED)) track(w, r, row, col);
+}
+
+void released(Window* w, const Rect& r) {
+    ListState s = get_list_state(w);
+    listbox_paint(w, r, s, s, 1);
 }
 
 }  // namespace
@@ -172,6 +178,11 @@ ListItem* listbox_get_item(Window* w, int16_t index) {
     ListState s = get_list_state(w);
     if (index < 0 || index >= item_count(s)) return nullptr;
     return &s.items[index];
+}
+
+std::string listbox_item_text_utf8(Window* w, int16_t index) {
+    ListItem* it = listbox_get_item(w, index);
+    return it && it->text ? cp437_to_utf8(utf8_to_cp437(std::string_view(it->text))) : "";
 }
 
 void listbox_paint(Window* w, const Rect& r, const ListState& old, ListState& now, int16_t full) {
@@ -303,33 +314,30 @@ int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam) {
     ListState snap = s;
     int16_t count = item_count(s);
     int16_t page = static_cast<int16_t>(r.bottom - r.top);  // rows - 1
-    switch (static_cast<uint8_t>(key >> 8)) {
-    case SCAN_HOME:
+    switch (scan_of(key)) {
+    case scan_of(KEY_HOME):
         if (count) s.current = 0;
         break;
-    case SCAN_UP:
+    case scan_of(KEY_UP):
         if (count) s.current = max16(0, s.current - 1);
         break;
-    case SCAN_PGUP:
+    case scan_of(KEY_PGUP):
         if (count) s.current = max16(0, s.current - page);
         break;
-    case SCAN_END:
+    case scan_of(KEY_END):
         if (count) s.current = max16(0, count - 1);
         break;
-    case SCAN_DOWN:
+    case scan_of(KEY_DOWN):
         if (count) s.current = min16(s.current + 1, count - 1);
         break;
-    case SCAN_PGDN:
+    case scan_of(KEY_PGDN):
         if (count) s.current = min16(s.current + page, count - 1);
         break;
     default: {
-        char ch = fold(static_cast<char>(key & 0xFF));
-        if (!char_accepted(static_cast<uint8_t>(ch), 0x01)) return 0;
+        uint8_t ch = cp437_lower(char_of(key));
+        if (!char_accepted(ch, 0x01)) return 0;
         if (!count) break;
-        auto matches = [&](int16_t i) {
-            const char* t = s.items[i].text;
-            return t && fold(t[0]) == ch;
-        };
+        auto matches = [&](int16_t i) { return cp437_lower(first_code(s.items[i].text)) == ch; };
         int16_t found = -1;
         for (int16_t i = min16(s.current + 1, count - 1); i < count && found < 0; ++i)
             if (i >= 0 && matches(i)) found = i;
@@ -347,39 +355,13 @@ int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam) {
 }
 
 int16_t listbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    // The parent may be gone already when the list is destroyed front to
-    // back: nothing that reads it runs on MSG_DESTROY.
     if (msg == MSG_DESTROY) {
         listbox_free(w);
         return 1;
     }
     Rect r = get_screen_rect(w);
-    bool child = (w->flags & FLAG_CHILD) != 0;
+    if (capture_drag(w, r, msg, wparam, lparam, DragSteps{press, move, track, released})) return 1;
     switch (msg) {
-    case MSG_LBUTTONDOWN:
-        if (child) press(w, r, lparam);
-        return 1;
-    case MSG_LBUTTONUP:
-        if (child) {
-            release_capture();
-            w->state &= static_cast<uint16_t>(~STATE_PRESSED);
-            ListState s = get_list_state(w);
-            listbox_paint(w, r, s, s, 1);
-        }
-        return 1;
-    case MSG_MOUSEMOVE:
-        if (child && (wparam & 1) && get_capture() &&
-            (point_in_rect(lparam, r) || (w->state & STATE_PRESSED)))
-            track(w, r, point_row(lparam), point_col(lparam));
-        return 1;
-    case MSG_TIMER:
-        if (get_capture() == w) {
-            int16_t row = 0, col = 0;
-            mouse_state(nullptr, &row, &col);
-            track(w, r, row, col);
-            return 1;
-        }
-        break;
     case MSG_KEY:
         if (listbox_key(w, r, static_cast<uint16_t>(wparam), lparam)) return 1;
         break;

@@ -86,11 +86,7 @@ int16_t paint_progress(Window* w) {
 
 }  // namespace
 
-// MSG_DESTROY is answered here: default_handler would read the parent's
-// rectangle, and the parent may be gone when the list is destroyed front to
-// back.
 int16_t scrollbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    if (msg == MSG_DESTROY) return 1;
     if (msg == MSG_CREATE) {
         Rect r = get_screen_rect(w);
         uint16_t rows = static_cast<uint16_t>(r.bottom - r.top);
@@ -104,7 +100,6 @@ int16_t scrollbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam
 
 int16_t progressbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
     if (msg == MSG_PAINT) return paint_progress(w);
-    if (msg == MSG_DESTROY) return 1;
     return default_handler(w, msg, wparam, lparam, other);
 }
 

@@ -15,15 +15,6 @@ const char background_pattern[8] = {':', ')', ':', '|', '(', ':', '|', ':'};
 
 namespace {
 
-// What the class leaves to the default handler. A dialog is destroyed front
-// to back, so a control hears MSG_DESTROY after its parent is gone: answer
-// it here, where nothing needs the parent, rather than let the default
-// handler work out a screen rectangle through it.
-int16_t pass_on(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    if (msg == MSG_DESTROY) return 1;
-    return default_handler(w, msg, wparam, lparam, other);
-}
-
 // Frame characters are stored as plain chars; the cell wants the byte.
 int16_t frame_char(int set, int slot) {
     return static_cast<uint8_t>(frame_sets[set][slot]);
@@ -36,11 +27,11 @@ void blank(const Rect& r, int16_t attr) {
 }  // namespace
 
 int16_t null_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    return pass_on(w, msg, wparam, lparam, other);
+    return default_handler(w, msg, wparam, lparam, other);
 }
 
 int16_t background_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    if (msg != MSG_PAINT) return pass_on(w, msg, wparam, lparam, other);
+    if (msg != MSG_PAINT) return default_handler(w, msg, wparam, lparam, other);
     Rect r = get_screen_rect(w);
     int16_t a = static_cast<int16_t>(window_attr(w, 1));
     blank(r, a);
@@ -58,57 +49,57 @@ int16_t background_handler(Window* w, int16_t msg, int16_t wparam, int32_t lpara
 }
 
 int16_t statusbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    if (msg != MSG_PAINT) return pass_on(w, msg, wparam, lparam, other);
+    if (msg != MSG_PAINT) return default_handler(w, msg, wparam, lparam, other);
     Rect r = get_screen_rect(w);
     int16_t a = static_cast<int16_t>(window_attr(w, 1));
     int16_t width = static_cast<int16_t>(r.right - r.left + 1);
     put_cells(r.top, r.left, ' ', a, width);
-    put_text(r.top, r.left, w->text, width, a, 0);
+    put_text_cp437(r.top, r.left, w->text, width, a, 0);
     return 1;
 }
 
 int16_t menubar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    if (msg != MSG_PAINT) return pass_on(w, msg, wparam, lparam, other);
+    if (msg != MSG_PAINT) return default_handler(w, msg, wparam, lparam, other);
     blank(get_screen_rect(w), static_cast<int16_t>(window_attr(w, 1)));
     return 1;
 }
 
 int16_t toolbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    if (msg != MSG_PAINT) return pass_on(w, msg, wparam, lparam, other);
+    if (msg != MSG_PAINT) return default_handler(w, msg, wparam, lparam, other);
     blank(get_screen_rect(w), static_cast<int16_t>(window_attr(w, 1)));
     return 1;
 }
 
 int16_t statictext_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    if (msg != MSG_PAINT) return pass_on(w, msg, wparam, lparam, other);
+    if (msg != MSG_PAINT) return default_handler(w, msg, wparam, lparam, other);
     Rect r = get_screen_rect(w);
     int16_t a = static_cast<int16_t>(window_attr(w, 1));
     blank(r, a);
     // The hot-key colour is slot 2 as stored, whatever the window's state.
     int16_t hot = (w->style & ST_NOHOTKEY) ? 0 : static_cast<int16_t>(w->attr[ATTR_FOCUS] & 0xFF);
     if (w->style & ST_CENTER)
-        draw_centered_text(w->text, r, a, hot);
+        draw_centered_text_cp437(w->text, r, a, hot);
     else
-        draw_wrapped_text(w->text, r, a, (w->style & ST_RIGHT) ? 0 : 1, hot);
+        draw_wrapped_text_cp437(w->text, r, a, (w->style & ST_RIGHT) ? 0 : 1, hot);
     return 1;
 }
 
 int16_t group_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    if (msg != MSG_PAINT) return pass_on(w, msg, wparam, lparam, other);
+    if (msg != MSG_PAINT) return default_handler(w, msg, wparam, lparam, other);
     Rect r = get_screen_rect(w);
     int16_t a = static_cast<int16_t>(window_attr(w, 1));
     draw_frame(r, a, FRAME_SINGLE, 0);
     if (w->text[0] != '\0') {
         int16_t n = static_cast<int16_t>(std::strlen(w->text));
         put_text(r.top, static_cast<int16_t>(r.left + 1), " ", -1, a, 0);
-        put_text(r.top, static_cast<int16_t>(r.left + 2), w->text, -1, a, 0);
+        put_text_cp437(r.top, static_cast<int16_t>(r.left + 2), w->text, -1, a, 0);
         put_text(r.top, static_cast<int16_t>(r.left + 2 + n), " ", -1, a, 0);
     }
     return 1;
 }
 
 int16_t line_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    if (msg != MSG_PAINT) return pass_on(w, msg, wparam, lparam, other);
+    if (msg != MSG_PAINT) return default_handler(w, msg, wparam, lparam, other);
     Rect r = get_screen_rect(w);
     int16_t a = static_cast<int16_t>(window_attr(w, 1));
     int set = (w->flags & FLAG_DOUBLE) ? 3 : 2;
