@@ -67,6 +67,7 @@ struct TerminalDevice : Device {
     bool noticeshown = false;
     std::string program;  // named in the too-small notice
     bool inputready = true;  // the terminal may hold unread input
+    bool readable = false;   // the last wait saw input there: no need to ask again before reading
     std::string frame;
 
     TerminalDevice(int in, int out, const char* name) : infd(in), outfd(out), program(name ? name : "This program") {
@@ -104,6 +105,7 @@ struct TerminalDevice : Device {
         }
         if (term_take_resumed()) {
             inputready = true;
+            readable = false;
             read_size();
             term_output_invalidate(enc);
             noticeshown = false;
@@ -121,6 +123,8 @@ struct TerminalDevice : Device {
     // item, so a read of the room left cannot overfill it.
     void read_input(uint8_t shift) {
         uint8_t buf[4096];
+        bool known = readable;  // only straight after the wait that saw it
+        readable = false;
         for (int reads = 0; reads < 16; ++reads) {
             size_t waiting = queue.size() - qhead;
             if (waiting >= BACKLOG_MAX) return;  // inputready stays set: read again once taken
@@ -131,20 +135,29 @@ struct TerminalDevice : Device {
                 qhead = 0;
             }
             size_t room = BACKLOG_MAX - waiting;
-            pollfd p{infd, POLLIN, 0};
-            if (poll(&p, 1, 0) <= 0) {
-                inputready = false;
-                return;
-            }
-            if (!(p.revents & POLLIN)) {
-                if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) hang_up();
-                return;
+            if (!known) {
+                pollfd p{infd, POLLIN, 0};
+                if (poll(&p, 1, 0) <= 0) {
+                    inputready = false;
+                    return;
+                }
+                if (!(p.revents & POLLIN)) {
+                    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) hang_up();
+                    return;
+                }
             }
             ssize_t n = read(infd, buf, std::min(room, sizeof buf));
             if (n > 0) {
                 lastbyte = clock_ms();
                 term_input_feed(dec, buf, static_cast<size_t>(n), shift, queue);
+                known = false;
                 continue;
+            }
+            if (n == 0 && known) {
+                // Taken meanwhile (a stop and a shell between): the next wait
+                // asks the terminal again, and tells a hang-up.
+                inputready = false;
+                return;
             }
             if (n == 0 || (errno != EINTR && errno != EAGAIN)) hang_up();  // end of input, EIO
             return;
@@ -182,6 +195,7 @@ struct TerminalDevice : Device {
     }
 
     void wait(int64_t until_ms) override {
+        readable = false;
         if (qhead < queue.size() || isgone) return;
         int64_t now = clock_ms();
         int64_t timeout = until_ms - now;
@@ -193,6 +207,7 @@ struct TerminalDevice : Device {
         if (p[0].fd < 0) p[0].events = 0;
         int r = poll(p, static_cast<nfds_t>(n), static_cast<int>(std::min<int64_t>(timeout, INT_MAX)));
         if (r < 0 || (n == 2 && p[1].revents != 0)) inputready = true;
+        readable = n == 2 && r > 0 && p[1].revents == POLLIN;  // input, and no hang-up
         if (r > 0 && (p[0].revents & POLLIN)) take_events(true);
     }
 
