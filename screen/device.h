@@ -7,16 +7,17 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include "rect.h"
 
 namespace velm {
 
-enum : uint8_t { INPUT_KEY = 1, INPUT_MOUSE = 2 };
+enum : uint8_t { INPUT_KEY = 1, INPUT_MOUSE = 2, INPUT_PASTE = 3 };
 
 struct InputItem {
-    uint8_t kind;      // INPUT_KEY or INPUT_MOUSE
+    uint8_t kind;      // INPUT_KEY, INPUT_MOUSE or INPUT_PASTE (its text from take_paste)
     uint16_t key;      // BIOS key word (scan code high, character low)
-    uint16_t cond;     // mouse condition bits (0x01 moved, 0x02 left down, ...)
+    uint16_t cond;     // mouse condition bits (0x01 moved, 0x02 left down, ...); a paste: 1 when text was left out
     uint16_t buttons;  // mouse button state (bit 0 left, 1 right, 2 middle)
     uint16_t x, y;     // mouse position in pixels of the 640 x 200 virtual screen
 };
@@ -45,8 +46,11 @@ struct Device {
     // Milliseconds since local midnight when the PC was switched on.
     virtual int64_t time_of_day_ms() = 0;
     // Moves waiting input into out; shift is the BIOS shift-state byte (the
-    // keypad's meaning depends on Num Lock). Returns the number of items.
+    // keypad's meaning depends on Num Lock). Returns the number of items; a
+    // paste is always the last of them.
     virtual size_t take_input(InputItem* out, size_t max, uint8_t shift) = 0;
+    // The text (code page 437) of the paste take_input gave out last.
+    virtual std::string take_paste() { return {}; }
     // Sleeps until input may be waiting or the clock reaches until_ms.
     virtual void wait(int64_t until_ms) = 0;
     // Shows a page (only what changed since the last show needs to go out).

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "screen/mouse.h"
+#include "screen/paste.h"
 
 namespace velm {
 
@@ -33,11 +34,23 @@ void MemoryDevice::mouse_at(int64_t at, uint16_t cond, uint16_t buttons, int16_t
     script.insert(pos, item);
 }
 
+void MemoryDevice::paste_at(int64_t at, const std::string& utf8) {
+    PasteText p;
+    paste_add(p, utf8);
+    ScriptItem item{at, InputItem{INPUT_PASTE, 0, static_cast<uint16_t>(p.lacked ? 1 : 0), 0, 0, 0}, p.text};
+    auto pos = std::upper_bound(script.begin(), script.end(), at,
+                                [](int64_t t, const ScriptItem& s) { return t < s.at; });
+    script.insert(pos, item);
+}
+
 size_t MemoryDevice::take_input(InputItem* out, size_t max, uint8_t) {
     size_t n = 0;
     while (n < max && !script.empty() && script.front().at <= clock) {
-        out[n++] = script.front().input;
+        out[n] = script.front().input;
+        bool paste = out[n++].kind == INPUT_PASTE;
+        if (paste) lastpaste = std::move(script.front().text);
         script.pop_front();
+        if (paste) break;
     }
     return n;
 }

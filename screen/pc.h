@@ -118,11 +118,20 @@ void bios_write_at_cursor(uint8_t page, uint8_t ch, uint8_t attr, uint16_t count
 void bios_set_blinking(uint8_t bright);                        // 1003h: nonzero = bright backgrounds
 
 // Keyboard BIOS, interrupt 16h. key_waiting shows the page and pulls input
-// from the device first; read_key waits (sleeping) for a key.
+// from the device first; read_key waits (sleeping) for a key, and gives 0
+// once the device is gone.
 bool bios_key_waiting();   // 01h
 // Keys in the type-ahead buffer, without pulling input from the device.
 int keys_buffered();
 uint16_t bios_read_key();  // 00h
+
+// A paste (code page 437 text) waits behind the keys typed before it.
+// pc_take_paste takes it, returning whether the terminal's text had
+// characters it left out; its text is then pc_pasted_text() until the
+// next is taken.
+bool pc_paste_waiting();
+bool pc_take_paste();
+const char* pc_pasted_text();
 
 // Tick count since midnight (BIOS data area 6Ch), brought up to date.
 uint32_t bios_ticks();

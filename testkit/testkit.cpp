@@ -8,6 +8,7 @@
 #include "screen/cp437.h"
 #include "screen/keys.h"
 #include "screen/mouse.h"
+#include "screen/paste.h"
 #include "screen/pc.h"
 #include "screen/video.h"
 
@@ -114,6 +115,10 @@ size_t TestDevice::take_input(InputItem* out, size_t max, uint8_t shift) {
     if (n == 0 && max > 0 && !paced.empty() && caught_up()) {
         out[n++] = paced.front();
         paced.pop_front();
+        if (out[0].kind == INPUT_PASTE && !pastes.empty()) {
+            lastpaste = std::move(pastes.front());
+            pastes.pop_front();
+        }
     }
     return n;
 }
@@ -160,6 +165,13 @@ void type_text(TestMachine& m, std::string_view text) {
         uint16_t k = code < 0 ? KEY_NOCHAR : key_char(static_cast<char>(code));
         if (k) press_key(m, k);
     }
+}
+
+void paste_text(TestMachine& m, std::string_view utf8) {
+    PasteText p;
+    paste_add(p, std::string(utf8));
+    pace(m, InputItem{INPUT_PASTE, 0, static_cast<uint16_t>(p.lacked ? 1 : 0), 0, 0, 0});
+    m.dev.pastes.push_back(std::move(p.text));
 }
 
 void click_at(TestMachine& m, int16_t row, int16_t col) {

@@ -68,6 +68,7 @@ uint16_t key_ctrl(char c);
 struct TestDevice : MemoryDevice {
     using MemoryDevice::MemoryDevice;
     std::deque<InputItem> paced;               // kit input not yet delivered
+    std::deque<std::string> pastes;            // texts of the pastes in paced, in order
     std::deque<std::function<void()>> steps;   // to run at quiet moments
     int64_t patience_ms = 60 * 1000;
     int64_t lastprogress = 0;                  // clock when a step last ran
@@ -96,6 +97,9 @@ void press_keys(TestMachine& m, std::initializer_list<uint16_t> keys);
 // program's (screen/cp437.h): its code page 437 code through key_char, and
 // KEY_NOCHAR for a character the code page lacks, as the terminal gives it.
 void type_text(TestMachine& m, std::string_view text);
+// A paste of UTF-8 text (the terminal's bracketed paste): for the focused
+// edit box, nothing anywhere else.
+void paste_text(TestMachine& m, std::string_view utf8);
 // A left click (press and release) at a cell of the screen.
 void click_at(TestMachine& m, int16_t row, int16_t col);
 void click_at(TestMachine& m, Point cell);

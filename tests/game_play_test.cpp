@@ -570,8 +570,8 @@ TEST(GameRun, RestartAnsweredYes) {
         EXPECT_EQ(s.text(4, 45, 2), "1 ");
         EXPECT_EQ(s.text(6, 45, 3), "0  ");
         EXPECT_EQ(s.text(7, 45, 4), "0.0 ");
-        EXPECT_EQ(s.text(21, 29, 8), "00:00:03") << "the time keeps its old text at first";
-        EXPECT_EQ(s.text(21, 41, 8), "00:00:03");
+        EXPECT_EQ(s.text(21, 29, 8), "00:00:00") << "the new game's time at once";
+        EXPECT_EQ(s.text(21, 41, 8), "00:00:00");
     });
     s.at(T0 + 3500 + 1500, [&] {
         EXPECT_EQ(s.text(21, 29, 8), "00:00:01");

@@ -170,6 +170,46 @@ TEST(GalleryTmux, PasteArrivesWholeAndInOrder) {
     }
 }
 
+TEST(GalleryTmux, ABracketedPasteIsOneLineOfText) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession t(command);
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t.wait_for("Qz library gallery")) << t.capture();
+    t.tmux("set-buffer -- 'first\nsecond'");
+    t.tmux("paste-buffer -p -t 0");
+    EXPECT_TRUE(t.wait_for("first second")) << t.capture();
+    EXPECT_EQ(t.wait_exit(300), -1) << "the line break pressed no button: " << t.capture();
+    t.send("Escape");
+    ASSERT_TRUE(t.wait_for("status=0")) << t.capture();
+    std::string out = t.capture();
+    EXPECT_NE(out.find("result: Cancel"), std::string::npos) << out;
+    EXPECT_NE(out.find("name: first second\n"), std::string::npos) << out;
+}
+
+// Behind the too-small notice a dialog hears nothing: typing and Enter do
+// nothing until it is seen again.
+TEST(GalleryTmux, HeldWhileTheTerminalIsTooSmall) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession t(command);
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t.wait_for("Qz library gallery")) << t.capture();
+    t.tmux("resize-window -t 0 -x 60 -y 20");
+    ASSERT_TRUE(t.wait_for("too small")) << t.capture();
+    t.send_literal("Eve");
+    t.send("Enter");
+    t.send_literal("y");
+    EXPECT_EQ(t.wait_exit(500), -1) << "nothing was saved unseen: " << t.capture();
+    t.tmux("resize-window -t 0 -x 80 -y 25");
+    ASSERT_TRUE(t.wait_for("Qz library gallery")) << t.capture();
+    EXPECT_EQ(t.capture().find("Eve"), std::string::npos) << t.capture();
+    t.send_literal("Ann");
+    t.send("Escape");
+    ASSERT_TRUE(t.wait_for("status=0")) << t.capture();
+    std::string out = t.capture();
+    EXPECT_NE(out.find("result: Cancel"), std::string::npos) << out;
+    EXPECT_NE(out.find("name: Ann\n"), std::string::npos) << out;
+}
+
 // A UTF-8 text as code points by iconv, an independent decoder; false for
 // bytes that are not UTF-8.
 bool decode_utf8(const std::string& bytes, std::u32string& out) {

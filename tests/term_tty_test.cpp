@@ -152,4 +152,28 @@ TEST(ControllingTerminal, WithoutAnyTerminalTheProgramSaysSoInOneLine) {
     EXPECT_EQ(read_file(f.out), "");
 }
 
+// A program on the library hears that its terminal went away: its dialog's
+// loop ends with ID_GONE, it writes what was typed, and ends as it chooses.
+TEST(ControllingTerminal, ClosedUnderADialogTheProgramSavesAndEnds) {
+    Files f;
+    int master = -1;
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::string prog = std::string(QZ_BINARY_DIR) + "/savegone";
+        execl(prog.c_str(), "savegone", f.out.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string seen;
+    ASSERT_TRUE(read_until(master, seen, "Name:")) << seen;
+    say(master, "Ada");
+    ASSERT_TRUE(read_until(master, seen, "Ada")) << seen;
+    close(master);
+    EXPECT_EQ(wait_exit(pid), 7) << "the status the program chose";
+    EXPECT_EQ(read_file(f.out), "result=-2\nwhy=the terminal went away\nname=Ada\n");
+}
+
 }  // namespace

@@ -69,6 +69,9 @@ constexpr int16_t MSG_CREATE = 17;
 constexpr int16_t MSG_DESTROY = 18;
 constexpr int16_t MSG_CLICK = 19;
 constexpr int16_t MSG_TIMER = 20;
+// A paste (never keys): for the focus window; wparam 1 when the terminal's
+// text had characters left out. The text is pasted_text() while it is handled.
+constexpr int16_t MSG_PASTE = 21;
 
 // Attribute slots of attr and altattr.
 constexpr int ATTR_NORMAL = 0;
@@ -100,6 +103,7 @@ struct Window {
     std::array<int16_t, 4> data;
     void* items;         // class-owned memory (the list box's item array)
     std::array<int16_t, 11> more;
+    Window* focusback;   // a template's top window: the focus window when it opened
 };
 
 struct ClassData {
@@ -143,6 +147,7 @@ struct UiLasting {
     bool wakeeachtick;        // wake every tick, as before the sleeping poll
     int32_t allocbudget = -1; // allocations that still succeed; -1 never fails
     int32_t alloclive;        // allocations not yet freed
+    bool gone;                // the terminal went away: modal loops end
 };
 
 struct UiState {
@@ -162,6 +167,7 @@ struct UiState {
     int16_t saved_page;
     Rect desktop;
     Event* pending_move;
+    bool pastequeued;    // a MSG_PASTE is in the queue
     UiLasting lasting;
 };
 
@@ -245,7 +251,19 @@ Window* set_event(Event* e, Window* window, int16_t msg, int16_t wparam, int32_t
 int16_t send_message(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 void poll_input();
 void dispatch_event(const Event* e);
+// The text of the latest paste posted (code page 437, line breaks and tabs
+// as spaces, no other controls); it stays until the next one is posted.
+const char* pasted_text();
+// Runs until a MSG_CLOSE is dispatched and returns its wparam; ID_GONE at
+// once when the terminal has gone away (see ui_terminal_gone).
 int16_t run_modal(int32_t timeout);
+constexpr int16_t ID_GONE = -2;
+// The window system hears that the terminal is gone: the PC's gone handler
+// of a program that saves before it ends (ui_open_terminal installs it).
+// From then on every modal loop ends with ID_GONE.
+void ui_terminal_gone();
+// Why the program's loops end: null while the terminal is there.
+const char* ui_gone();
 int32_t now_ms();
 int32_t elapsed_ms(int32_t start);
 // The now_ms time from which elapsed_ms(start) >= ms holds.
@@ -289,6 +307,7 @@ constexpr uint16_t UI_BACKGROUND = 0x0001;
 constexpr uint16_t UI_MENUBAR = 0x0002;
 constexpr uint16_t UI_STATUSBAR = 0x0004;
 constexpr uint16_t UI_NOMOUSE = 0x0008;
+constexpr uint16_t UI_MOUSE = 0x0010;  // ui_open_terminal: the mouse even inside GNU screen
 int16_t ui_start(uint16_t options);
 int16_t ui_stop();
 void beep();

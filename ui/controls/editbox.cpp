@@ -92,29 +92,18 @@ int16_t word_right(const char* t, int16_t i, int16_t length) {
     return i;
 }
 
-// The character keys; returns false for a key the field does not take.
-bool char_key(Window* w, EditState& e, uint8_t ch, uint16_t shift) {
+enum class Put { taken, refused, full };
+
+// One character into the field at the caret, as typed (the field's case
+// style applies, a selection is replaced); no bell.
+Put put_char(Window* w, EditState& e, uint8_t ch, uint16_t shift) {
     if (w->style & ES_LOWER) ch = cp437_lower(ch);
     if (w->style & ES_UPPER) ch = cp437_upper(ch);
-    if (ch == char_of(KEY_BACKSPACE)) {
-        if (has_selection(e)) {
-            delete_selection(w, e);
-            return true;
-        }
-        if (e.cursor > 0) {
-            --e.cursor;
-            delete_key(w, e);
-            return true;
-        }
-    }
-    if (!char_accepted(ch, 0x01)) return false;
+    if (!char_accepted(ch, 0x01)) return Put::refused;
     if (has_selection(e)) delete_selection(w, e);
     bool insert = (shift & SHIFT_INSERT) != 0;
     bool at_end = e.cursor == e.length;
-    if (e.length >= w->textsize - 1 && (at_end || insert)) {
-        beep();
-        return true;
-    }
+    if (e.length >= w->textsize - 1 && (at_end || insert)) return Put::full;
     if (at_end) {
         w->text[e.cursor] = static_cast<char>(ch);
         w->text[e.cursor + 1] = 0;
@@ -127,7 +116,44 @@ bool char_key(Window* w, EditState& e, uint8_t ch, uint16_t shift) {
         w->text[e.cursor] = static_cast<char>(ch);
     }
     ++e.cursor;
+    return Put::taken;
+}
+
+// The character keys; returns false for a key the field does not take.
+bool char_key(Window* w, EditState& e, uint8_t ch, uint16_t shift) {
+    if (ch == char_of(KEY_BACKSPACE)) {
+        if (has_selection(e)) {
+            delete_selection(w, e);
+            return true;
+        }
+        if (e.cursor > 0) {
+            --e.cursor;
+            delete_key(w, e);
+            return true;
+        }
+    }
+    Put put = put_char(w, e, ch, shift);
+    if (put == Put::refused) return false;
+    if (put == Put::full) beep();
     return true;
+}
+
+// A paste: its characters as if typed, as far as there is room, with one
+// bell for all that was left out.
+void paste(Window* w, const Rect& r, const char* text, bool lacked) {
+    EditState e = get_edit_state(w);
+    EditState old = e;
+    bool bell = lacked;
+    uint16_t shift = bda_byte(BDA_SHIFT);
+    for (const char* p = text; *p; ++p) {
+        Put put = put_char(w, e, static_cast<uint8_t>(*p), shift);
+        if (put == Put::refused) bell = true;
+        if (put != Put::full) continue;
+        bell = true;
+        break;
+    }
+    if (bell) beep();
+    edit_paint(w, r, old, e, 1);
 }
 
 void put_run(const Window* w, int16_t row, int16_t col, int16_t start, int16_t count, uint8_t colour) {
@@ -332,6 +358,12 @@ int16_t editbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, 
         return 1;
     case MSG_KEY:
         if (edit_key(w, r, static_cast<uint16_t>(wparam), static_cast<uint16_t>(lparam & 0xFFFF))) return 1;
+        break;
+    case MSG_PASTE:
+        if (w->state & STATE_FOCUS) {
+            paste(w, r, pasted_text(), wparam != 0);
+            return 1;
+        }
         break;
     default:
         break;
