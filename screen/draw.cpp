@@ -7,9 +7,11 @@
 // start of the next row; any cell whose index lies outside the page
 // (0 .. video_cells() - 1) is dropped, never written. Every primitive that
 // touches the page itself hides the mouse pointer once around its whole
-// access while mouse_active is set; the composite ones (frames, inverted
-// borders, text layout) act only through those and need no hiding of their
-// own, since hides nest.
+// access while mouse_active is set and the pointer stands on the cells it
+// touches; the composite ones (frames, inverted borders, text layout) act
+// only through those and need no hiding of their own, since hides nest.
+// What a primitive writes it marks with pc_written, so that the rows go out
+// at the next show.
 #include "screen/draw.h"
 
 #include <algorithm>
