@@ -109,6 +109,14 @@ void give_focus_back(Window* back) {
     send_message(back, MSG_SETFOCUS, 0, 0, old);
 }
 
+// On a monochrome adapter every style becomes 2 but for the bits that are
+// no look: a password stays hidden, a list keeps its own scroll bar.
+uint16_t kept_in_mono(uint16_t idclass, uint16_t style) {
+    if (idclass == CLASS_EDITBOX) return style & ES_PASSWORD;
+    if (idclass == CLASS_LISTBOX) return style & LS_SCROLLBAR;
+    return 0;
+}
+
 }  // namespace
 
 Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom, int16_t right,
@@ -138,7 +146,7 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
     w->idgroup = idgroup;
     // Monochrome forces the plain style, but a password field stays one:
     // its text must never show in the clear.
-    w->style = ui.mono ? static_cast<uint16_t>(2 | (idclass == CLASS_EDITBOX ? style & ES_PASSWORD : 0)) : style;
+    w->style = ui.mono ? static_cast<uint16_t>(2 | kept_in_mono(idclass, style)) : style;
     w->state = STATE_ENABLED;
     w->flags = flags;
     const uint16_t* a = attrscheme ? attrscheme : class_scheme(idclass);
