@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "gallery/gallery.h"
-#include "screen/video.h"
 #include "ui/terminal_app.h"
 #include "ui/window.h"
 
@@ -12,9 +11,9 @@ using namespace velm;
 int main() {
     Device* device = ui_open_terminal(UI_BACKGROUND, "gallery");
     if (!device) return 1;
+    // The dialog (rows 1-23) and the key help under it are what must be
+    // seen (row 0 is background): the windows' cells, so nothing to name.
     show_help();
-    // The dialog (rows 1-23) and the key help under it; row 0 is background.
-    set_needed_rect(Rect{1, 0, 24, 79});
     Choice c = run_gallery();
     ui_close_terminal(device);
     if (c.result < 0) {

@@ -108,9 +108,10 @@ bool pull_input() {
             if (keys_waiting() > 0) break;
             pc.mousex = std::min<uint16_t>(in.x, 639);
             pc.mousey = std::min<uint16_t>(in.y, 199);
-            pc.mousebuttons = in.buttons;
+            // The high byte is a wheel's notches, not a button state.
+            pc.mousebuttons = in.buttons & 0x00FF;
             uint16_t cond = in.cond & pc.mousemask;
-            if (pc.mousehandler && cond) pc.mousehandler(cond, pc.mousebuttons, pc.mousex, pc.mousey);
+            if (pc.mousehandler && cond) pc.mousehandler(cond, in.buttons, pc.mousex, pc.mousey);
         }
         in.kind = 0;
     }

@@ -68,6 +68,7 @@ struct Pc {
     uint32_t tickorigin;      // tick count at power-on
     bool entered;             // the device shows the program's screen
     Rect need;                // what a display smaller than the screen must show
+    bool needgiven;           // the program named it (else the windows' default)
     Device* device;
 };
 

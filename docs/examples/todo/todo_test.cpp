@@ -6,9 +6,9 @@
 #include <list>
 #include <string>
 
-#include "testkit/testkit.h"
+#include <velm/testkit/testkit.h>
 #include "todo.h"
-#include "ui/window.h"
+#include <velm/ui/window.h>
 
 using namespace velm;
 
@@ -16,7 +16,8 @@ namespace {
 
 // The dialog's places on the screen.
 constexpr int16_t FIELD_ROW = 6, FIELD_LEFT = 25, FIELD_WIDTH = 24;
-constexpr int16_t LIST_TOP = 9, LIST_LEFT = 18, LIST_ROWS = 9, LIST_WIDTH = 31;
+constexpr int16_t LIST_TOP = 9, LIST_LEFT = 18, LIST_ROWS = 9, LIST_WIDTH = 30;  // and its scroll bar
+constexpr int16_t BAR_COL = LIST_LEFT + LIST_WIDTH;
 
 struct Todo : ::testing::Test {
     TestMachine m;
@@ -82,6 +83,8 @@ TEST_F(Todo, ALongListShrinksWithoutABlankRow) {
     when_quiet(m, [&] {
         ASSERT_EQ(get_focus()->idclass, CLASS_LISTBOX);
         EXPECT_EQ(list_row(LIST_ROWS - 1), "item 12");
+        EXPECT_EQ(shown_char(m, LIST_TOP, BAR_COL), 0x1E) << "twelve items in nine rows: the bar shows";
+        EXPECT_EQ(shown_char(m, LIST_TOP + LIST_ROWS - 2, BAR_COL), 0xF0) << "its thumb at the end";
         click_at(m, find_text(m, "Remove"));
     });
     when_quiet(m, [&] {
