@@ -161,7 +161,7 @@ void press_keys(TestMachine& m, std::initializer_list<uint16_t> keys) {
 
 void type_text(TestMachine& m, std::string_view text) {
     for (TextReader r(text); !r.done();) {
-        int16_t code = r.next();
+        int16_t code = r.next_typed();
         uint16_t k = code < 0 ? KEY_NOCHAR : key_char(static_cast<char>(code));
         if (k) press_key(m, k);
     }
@@ -291,9 +291,15 @@ std::string shown_text_utf8(const TestMachine& m, int row, int col, int count) {
     return cp437_to_utf8(shown_text(m, row, col, count));
 }
 
-std::string shown_text_utf8(const TestMachine& m, const Rect& rect) { return cp437_to_utf8(shown_text(m, rect)); }
+// Row by row, so the rows join with '\n' and not its code page 437 glyph.
+std::string shown_text_utf8(const TestMachine& m, const Rect& rect) {
+    return rect_rows(rect, [&](int row, int col, int count) { return shown_text_utf8(m, row, col, count); });
+}
 
-std::string shown_screen_utf8(const TestMachine& m) { return cp437_to_utf8(shown_screen(m)); }
+std::string shown_screen_utf8(const TestMachine& m) {
+    Rect all{0, 0, static_cast<int16_t>(m.dev.rows - 1), static_cast<int16_t>(m.dev.cols - 1)};
+    return shown_text_utf8(m, all);
+}
 
 Point find_text(const TestMachine& m, std::string_view text) {
     std::string codes = utf8_to_cp437(text);

@@ -248,6 +248,11 @@ TEST_F(KitTest, ShownPageReaders) {
     EXPECT_EQ(hi.row, 6);
     EXPECT_EQ(hi.col, 15);
     EXPECT_EQ(shown_screen(m).size(), 25u * 81 - 1);
+    // The UTF-8 readers join rows with '\n' too, not with the glyph of 0Ah.
+    EXPECT_EQ(shown_text_utf8(m, Rect{4, 10, 6, 11}), "\u250C\u2500\n\u2502 \n\u2502 ");
+    std::string rows;
+    for (int r = 0; r < 25; ++r) rows += (r ? "\n" : "") + shown_text_utf8(m, r);
+    EXPECT_EQ(shown_screen_utf8(m), rows);
 }
 
 // The machine stops a window system still running when it goes, so the
