@@ -26,9 +26,12 @@ bool window_pressed() {
     return false;
 }
 
+// A button the kit holds down keeps the capture (and a push button its
+// pressed look) until the kit lets it go: that much waiting is quiet, so a
+// step can look at the screen between mouse_down and mouse_up.
 bool device_quiet(const TestDevice& d) {
-    return d.script_empty() && d.paced.empty() && keys_buffered() == 0 && !event_pending() && !get_capture() &&
-           !window_pressed();
+    return d.script_empty() && d.paced.empty() && keys_buffered() == 0 && !event_pending() &&
+           (d.held != 0 || (!get_capture() && !window_pressed()));
 }
 
 [[noreturn]] void give_up(const TestDevice& d, const char* why) {
@@ -125,18 +128,24 @@ size_t TestDevice::take_input(InputItem* out, size_t max, uint8_t shift) {
 
 void TestDevice::wait(int64_t until_ms) {
     if (!paced.empty() && caught_up()) return;  // deliverable now
-    if (device_quiet(*this)) {
-        if (!steps.empty()) {
-            run_step(*this);
-            if (!paced.empty()) return;
-        } else if (lastprogress >= 0 && clock - lastprogress > patience_ms) {
+    if (device_quiet(*this) && !steps.empty()) {
+        run_step(*this);
+        if (!paced.empty()) return;
+    }
+    // Nothing scripted is left to come: the patience runs, quiet or not (a
+    // capture the program keeps would otherwise wait for ever).
+    if (script_empty() && paced.empty() && lastprogress >= 0) {
+        if (clock - lastprogress > patience_ms) {
+            if (!steps.empty()) give_up(*this, "the program never became quiet for the next step (a capture held?)");
             stuck(*this);
             if (!paced.empty()) return;
         }
         // A program with nothing due sleeps for an hour at a time: wake it
         // when the patience runs out, not an hour later.
-        if (lastprogress >= 0) until_ms = std::min(until_ms, lastprogress + patience_ms + 1);
+        until_ms = std::min(until_ms, lastprogress + patience_ms + 1);
     }
+    if (script_empty() && !on_idle && std::min(until_ms, alarm) > idle_limit_ms)
+        give_up(*this, "the virtual clock ran past its limit with nothing scripted");
     MemoryDevice::wait(until_ms);
 }
 
