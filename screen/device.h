@@ -11,14 +11,15 @@
 
 namespace velm {
 
-enum : uint8_t { INPUT_KEY = 1, INPUT_MOUSE = 2 };
+// INPUT_RESIZE: the display now has y rows and x columns of cells.
+enum : uint8_t { INPUT_KEY = 1, INPUT_MOUSE = 2, INPUT_RESIZE = 3 };
 
 struct InputItem {
-    uint8_t kind;      // INPUT_KEY or INPUT_MOUSE
+    uint8_t kind;      // INPUT_KEY, INPUT_MOUSE or INPUT_RESIZE
     uint16_t key;      // BIOS key word (scan code high, character low)
     uint16_t cond;     // mouse condition bits (0x01 moved, 0x02 left down, ...)
     uint16_t buttons;  // mouse button state (bit 0 left, 1 right, 2 middle)
-    uint16_t x, y;     // mouse position in pixels of the 640 x 200 virtual screen
+    uint16_t x, y;     // mouse position in pixels of the virtual screen (8 per cell)
 };
 
 // What the device is asked to show: one page of text video memory.
@@ -54,6 +55,9 @@ struct Device {
     // Whether a pointing device can report; mouse_enable switches reporting.
     virtual bool mouse_available() = 0;
     virtual void mouse_enable(bool on) = 0;
+    // The display's size in cells (the terminal's); every change after it
+    // comes as an INPUT_RESIZE item.
+    virtual void display_size(int16_t* rows, int16_t* cols) = 0;
     // True once the input side is gone for good (hang-up, end of input).
     virtual bool gone() = 0;
     // Rings the bell.

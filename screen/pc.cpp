@@ -7,6 +7,7 @@
 
 #include "screen/device.h"
 #include "screen/keys.h"
+#include "screen/mouse.h"
 
 namespace velm {
 
@@ -28,10 +29,11 @@ bool is_mono() { return bda_word(BDA_CRTC) == CRTC_MONO; }
 
 int screen_cols() { return std::max<int>(bda_word(BDA_COLUMNS), 1); }
 
+uint16_t segment() { return is_mono() ? SEG_MONO : SEG_COLOUR; }
+
 // Cells of video memory from the start of a page to the end of its segment.
 int cells_from(const uint8_t* page) {
-    const uint8_t* end = bda_word(BDA_CRTC) == CRTC_MONO ? pc.monomem.data() + pc.monomem.size()
-                                                         : pc.colourmem.data() + pc.colourmem.size();
+    const uint8_t* end = pc_segment(segment()) + pc_segment_size(segment());
     return static_cast<int>(end - page) / 2;
 }
 
@@ -42,14 +44,17 @@ int screen_rows();
 // First cell of the active page.
 uint8_t* active_page() {
     if (is_mono()) return pc.monomem.data();
-    return pc.colourmem.data() + (bda_word(BDA_PAGESTART) % (PC_PAGES * PC_PAGESIZE));
+    return pc_segment(SEG_COLOUR) + (bda_word(BDA_PAGESTART) % pc_segment_size(SEG_COLOUR));
 }
 
 uint8_t* page_memory(uint8_t page) {
     if (is_mono()) return page == 0 ? pc.monomem.data() : nullptr;
-    if (page >= PC_PAGES) return nullptr;
-    return pc.colourmem.data() + page * PC_PAGESIZE;
+    if (page >= pc_pages()) return nullptr;
+    return pc_segment(SEG_COLOUR) + page * bda_word(BDA_PAGESIZE);
 }
+
+// The mouse's virtual screen: eight pixels a cell each way.
+uint16_t mouse_max(int cells) { return static_cast<uint16_t>(std::max(cells, 1) * MOUSE_CELL_PIXELS - 1); }
 
 int screen_rows() {
     int rows = bda_byte(BDA_ROWS) + 1;
@@ -83,13 +88,18 @@ bool pull_input() {
             if (pc.device->take_input(&in, 1, bda_byte(BDA_SHIFT)) == 0) break;
             any = true;
         }
+        // What comes after a new size waits until the program has taken it.
+        if (in.kind != INPUT_RESIZE && pc_fit_waiting()) break;
         if (in.kind == INPUT_KEY) {
             if (keys_waiting() == PC_KEYBUF - 1) break;
             push_key(in.key);
+        } else if (in.kind == INPUT_RESIZE) {
+            pc.disprows = static_cast<int16_t>(in.y);
+            pc.dispcols = static_cast<int16_t>(in.x);
         } else if (in.kind == INPUT_MOUSE && pc.mousedriver) {
             if (keys_waiting() > 0) break;
-            pc.mousex = std::min<uint16_t>(in.x, 639);
-            pc.mousey = std::min<uint16_t>(in.y, 199);
+            pc.mousex = std::min(in.x, mouse_max(screen_cols()));
+            pc.mousey = std::min(in.y, mouse_max(bda_byte(BDA_ROWS) + 1));
             pc.mousebuttons = in.buttons;
             uint16_t cond = in.cond & pc.mousemask;
             if (pc.mousehandler && cond) pc.mousehandler(cond, pc.mousebuttons, pc.mousex, pc.mousey);
@@ -188,15 +198,13 @@ void set_bda_word(uint16_t offset, uint16_t value) {
     pc.bda[offset + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-uint8_t* pc_segment(uint16_t segment) {
-    if (segment == SEG_COLOUR) return pc.colourmem.data();
-    if (segment == SEG_MONO) return pc.monomem.data();
-    return nullptr;
-}
-
-void bios_set_mode(uint8_t) {
-    // Only 80 x 25 text exists here: setting it clears the screen and page 0 becomes active.
+void bios_set_mode(uint8_t mode) {
+    // The text modes: 40 x 25 (0, 1), 80 x 25 (2, 3 in colour, 7 on the
+    // monochrome adapter). Setting one clears the screen and page 0 becomes active.
+    bool known = is_mono() ? mode == 7 : mode <= 3;
+    if (!known) return;
     bios_set_page(0);
+    if (!is_mono()) bios_set_text_size(SCREEN_ROWS, mode <= 1 ? SCREEN_COLS / 2 : SCREEN_COLS);
     blank(active_page(), screen_rows() * screen_cols(), 0x07);
     for (int p = 0; p < PC_PAGES; ++p) bios_set_cursor_pos(static_cast<uint8_t>(p), 0, 0);
 }
@@ -219,9 +227,9 @@ void bios_get_cursor(uint8_t page, uint8_t* row, uint8_t* col) {
 
 void bios_set_page(uint8_t page) {
     // A monochrome adapter has one page and ignores the request.
-    if (is_mono() || page >= PC_PAGES) return;
+    if (is_mono() || page >= pc_pages()) return;
     set_bda_byte(BDA_PAGE, page);
-    set_bda_word(BDA_PAGESTART, static_cast<uint16_t>(page * PC_PAGESIZE));
+    set_bda_word(BDA_PAGESTART, static_cast<uint16_t>(page * bda_word(BDA_PAGESIZE)));
     if (!pc.device) return;
     if (page != 0 && !pc.entered) {
         pc.entered = pc.device->enter();
@@ -346,8 +354,8 @@ void int33_state(uint16_t* buttons, uint16_t* x, uint16_t* y) {
 
 void int33_move(uint16_t x, uint16_t y) {
     if (!pc.mousedriver) return;
-    pc.mousex = std::min<uint16_t>(x, 639);
-    pc.mousey = std::min<uint16_t>(y, 199);
+    pc.mousex = std::min(x, mouse_max(screen_cols()));
+    pc.mousey = std::min(y, mouse_max(bda_byte(BDA_ROWS) + 1));
 }
 
 void int33_set_handler(uint16_t mask, MouseDriverHandler handler) {

@@ -101,13 +101,29 @@ struct TerminalDevice : Device {
             read_size();
             term_output_invalidate(enc);
             noticeshown = false;
+            report_size();
         }
         if (term_take_resumed()) {
             inputready = true;
             read_size();
             term_output_invalidate(enc);
             noticeshown = false;
+            report_size();
         }
+    }
+
+    // The new size as input, in order with the keys; only the last of a
+    // run of resizes still waiting counts.
+    void report_size() {
+        InputItem in{INPUT_RESIZE, 0, 0, 0, static_cast<uint16_t>(termcols), static_cast<uint16_t>(termrows)};
+        if (qhead < queue.size() && queue.back().kind == INPUT_RESIZE) queue.back() = in;
+        else queue.push_back(in);
+    }
+
+    void display_size(int16_t* rows, int16_t* cols) override {
+        if (!entered) read_size();
+        *rows = static_cast<int16_t>(termrows);
+        *cols = static_cast<int16_t>(termcols);
     }
 
     void hang_up() {

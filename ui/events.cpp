@@ -23,6 +23,7 @@
 #include "screen/mouse.h"
 #include "screen/pc.h"
 #include "ui/queue.h"
+#include "ui/resize.h"
 #include "ui/window.h"
 
 namespace velm {
@@ -172,6 +173,7 @@ void poll_input() {
         post_event(nullptr, MSG_KEY, static_cast<int16_t>(key), shift, nullptr);
         return;
     }
+    if (follow_resize()) return;
     Window* held = get_capture();
     if (held && elapsed_ms(ui.lasting.timerlast) > timer_period) {
         ui.lasting.timerlast = now_ms();

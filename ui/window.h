@@ -68,6 +68,11 @@ constexpr int16_t MSG_CREATE = 17;
 constexpr int16_t MSG_DESTROY = 18;
 constexpr int16_t MSG_CLICK = 19;
 constexpr int16_t MSG_TIMER = 20;
+// The screen took a new size (UI_TERMSIZE): sent to every top window the
+// program made, in list order, before the whole screen is painted again;
+// lparam holds the new size as a point (point_row: rows, point_col:
+// columns). A window may move or resize itself then (set_window_rect).
+constexpr int16_t MSG_RESIZE = 21;
 
 // Attribute slots of attr and altattr.
 constexpr int ATTR_NORMAL = 0;
@@ -229,6 +234,11 @@ void set_window_text(Window* parent, int16_t id, const char* text);
 void copy_window_text(Window* w, const char* text);
 char* get_window_text(Window* w);
 int16_t set_window_data(Window* w, int16_t a, int16_t b, int16_t c, int16_t d);
+// Gives w a new rectangle (in the terms of its rectwin) and the client
+// rectangle that goes with it; the windows whose rectwin is relative to it
+// move along. Nothing is painted or put back: the caller repaints (after a
+// MSG_RESIZE the window system does).
+void set_window_rect(Window* w, const Rect& rect);
 
 // Events, polling and dispatch.
 int16_t post_event(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
@@ -284,6 +294,10 @@ constexpr uint16_t UI_BACKGROUND = 0x0001;
 constexpr uint16_t UI_MENUBAR = 0x0002;
 constexpr uint16_t UI_STATUSBAR = 0x0004;
 constexpr uint16_t UI_NOMOUSE = 0x0008;
+// A screen of the terminal's size (at least 80 x 24) instead of 80 x 25,
+// following every resize: the standard windows keep to the edges, the
+// program's top windows hear MSG_RESIZE, and everything is painted again.
+constexpr uint16_t UI_TERMSIZE = 0x0010;
 int16_t ui_start(uint16_t options);
 int16_t ui_stop();
 void beep();
