@@ -55,12 +55,16 @@ bool bios_set_text_size(int rows, int cols) {
     if (mono() || rows < 1 || cols < 1 || rows > TEXT_MAX_ROWS || cols > TEXT_MAX_COLS) return false;
     int size = page_bytes(rows, cols);
     int page = bda_byte(BDA_PAGE);
-    bool uselarge = LARGE_PAGES * size > static_cast<int>(pc.colourmem.size());
+    if (page >= PC_PAGES || page * size > 0xFFFF) return false;
     size_t need = static_cast<size_t>(std::max(page + 1, LARGE_PAGES)) * static_cast<size_t>(size);
-    size_t bytes = uselarge ? std::max(need, large.size()) : pc.colourmem.size();
-    if (page >= PC_PAGES || static_cast<size_t>(page + 1) * size > bytes || page * size > 0xFFFF) return false;
-    if (uselarge && large.size() < bytes) large.resize(bytes);
-    pc.largemem = uselarge;
+    pc.largemem = need > pc.colourmem.size();
+    // Only as much as the mode needs, and none once the adapter's own will do.
+    if (pc.largemem) {
+        large.resize(need);
+        large.shrink_to_fit();
+    } else {
+        std::vector<uint8_t>().swap(large);
+    }
     set_bda_word(BDA_COLUMNS, static_cast<uint16_t>(cols));
     set_bda_byte(BDA_ROWS, static_cast<uint8_t>(rows - 1));
     set_bda_word(BDA_PAGESIZE, static_cast<uint16_t>(size));
