@@ -8,7 +8,10 @@
 // focus walk or mouse hit test. So the scroll bar stands in for the list:
 // it is the tab stop and holds the focus while the list shows itself focused
 // and gets the keys; presses on the list or the bar are handed to the list.
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "screen/draw.h"
@@ -91,6 +94,20 @@ bool in_list(int32_t point) {
     return point_in_rect(point, r) != 0;
 }
 
+// The dialog centred on the screen as it is now: at 80 x 25 rows 1-23,
+// columns 5-74.
+Rect dialog_rect() {
+    int16_t top = static_cast<int16_t>((ui.screen_rows - dialog[0].height) / 2);
+    int16_t left = static_cast<int16_t>((ui.screen_cols - dialog[0].width) / 2);
+    return {top, left, static_cast<int16_t>(top + dialog[0].height - 1), static_cast<int16_t>(left + dialog[0].width - 1)};
+}
+
+// The dialog and the key help under it must be seen; the rest is background.
+void need_dialog() {
+    Rect d = dialog_rect();
+    set_needed_rect(Rect{d.top, d.left, static_cast<int16_t>(ui.screen_rows - 1), d.right});
+}
+
 int16_t dialog_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
     if (msg == MSG_COMMAND && wparam == ID_ADVANCE) {
         Window* progress = find_window_by_id(w->parent ? w->parent : w, ID_PROGRESS);
@@ -98,6 +115,12 @@ int16_t dialog_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, W
             int16_t v = progress->data[0];
             set_progress(progress, static_cast<int16_t>(v >= 100 ? 0 : v + PROGRESS_STEP));
         }
+        return 1;
+    }
+    if (msg == MSG_RESIZE) {
+        window_handler(w, msg, wparam, lparam, other);
+        set_window_rect(w, dialog_rect());
+        need_dialog();
         return 1;
     }
     // A press that no control of the dialog took: the list lies outside the
@@ -175,7 +198,12 @@ void print_choice(const Choice& c) {
 
 Choice run_gallery() {
     Choice c{};
-    Window* top = create_from_template(dialog);
+    std::array<WindowTemplate, std::size(dialog)> centred;
+    std::copy(std::begin(dialog), std::end(dialog), centred.begin());
+    Rect d = dialog_rect();
+    centred[0].top = d.top;
+    centred[0].left = d.left;
+    Window* top = create_from_template(centred.data());
     if (!top) {
         c.result = -1;
         return c;
@@ -227,22 +255,33 @@ Choice run_gallery() {
     return c;
 }
 
-// The key help on the bottom row, under the dialog's shadow.
+// The key help on the bottom row, under the dialog's shadow; it keeps to
+// the bottom row whatever the terminal's size.
+int16_t help_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (msg == MSG_RESIZE) {
+        int16_t last = static_cast<int16_t>(ui.screen_rows - 1);
+        set_window_rect(w, Rect{last, 0, last, static_cast<int16_t>(ui.screen_cols - 1)});
+        return 1;
+    }
+    return class_handler(CLASS_STATUSBAR)(w, msg, wparam, lparam, other);
+}
+
 void show_help() {
-    Window* help = create_window(nullptr, 24, 0, 24, 79,
+    int16_t last = static_cast<int16_t>(ui.screen_rows - 1);
+    Window* help = create_window(nullptr, last, 0, last, static_cast<int16_t>(ui.screen_cols - 1),
                                  " Tab next  Alt+letter jump  Space tick  Arrows move  Enter OK  Esc cancel", -1,
-                                 CLASS_STATUSBAR, -1, -1, 0, 0, nullptr, nullptr, nullptr);
+                                 CLASS_STATUSBAR, -1, -1, 0, 0, nullptr, nullptr, help_handler);
     if (help) send_message(help, MSG_PAINT, 0, 0, nullptr);
 }
 
 }  // namespace
 
 int main() {
-    Device* device = ui_open_terminal(UI_BACKGROUND, "gallery");
+    // The whole terminal, following its resizes.
+    Device* device = ui_open_terminal(UI_BACKGROUND | UI_TERMSIZE, "gallery");
     if (!device) return 1;
     show_help();
-    // The dialog (rows 1-23) and the key help under it; row 0 is background.
-    set_needed_rect(Rect{1, 0, 24, 79});
+    need_dialog();
     Choice c = run_gallery();
     ui_close_terminal(device);
     if (c.result < 0) {

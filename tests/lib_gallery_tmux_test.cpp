@@ -116,10 +116,10 @@ TEST(GalleryTmux, KeysAndMouseFillTheDialog) {
 
 TEST(GalleryTmux, AsksFor80x24ThenEscapeCancels) {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    // The dialog and the key help under it need rows 1-24.
+    // The dialog and the key help under it: 70 columns and 24 rows.
     TmuxSession t(command, 23, 80);
     ASSERT_TRUE(t.ok());
-    ASSERT_TRUE(t.wait_for("gallery needs 80 x 24;")) << t.capture();
+    ASSERT_TRUE(t.wait_for("gallery needs 70 x 24;")) << t.capture();
     t.tmux("resize-window -t 0 -x 80 -y 24");
     ASSERT_TRUE(t.wait_for("Qz library gallery")) << t.capture();
     EXPECT_NE(t.capture().find(" Tab next  Alt+letter jump"), std::string::npos) << t.capture();
