@@ -5,6 +5,7 @@
 // closing such a dialog paints the whole list again instead.
 #include "ui/resize.h"
 
+#include "screen/draw.h"
 #include "screen/video.h"
 #include "ui/alloc.h"
 #include "ui/window.h"
@@ -15,6 +16,11 @@ namespace {
 
 bool standard(const Window* w) {
     return w == ui.background_window || w == ui.menubar_window || w == ui.statusbar_window;
+}
+
+size_t cells_of(const Rect& r) {
+    int32_t height = r.bottom - r.top + 1, width = r.right - r.left + 1;
+    return height > 0 && width > 0 ? static_cast<size_t>(height) * static_cast<size_t>(width) : 0;
 }
 
 bool listed(const Window* w) {
@@ -57,6 +63,20 @@ void set_window_rect(Window* w, const Rect& rect) {
     if (!w) return;
     w->rectwin = rect;
     w->rectclient = {0, 0, static_cast<int16_t>(rect.bottom - rect.top), static_cast<int16_t>(rect.right - rect.left)};
+}
+
+void move_window(Window* top, const Rect& rect) {
+    if (!top) return;
+    if (top->saveunder) {
+        restore_rect(top->rectwin, top->saveunder);
+        if (cells_of(rect) != cells_of(top->rectwin)) {
+            ui_free(top->saveunder);
+            top->saveunder = cells_of(rect) > 0 ? static_cast<uint8_t*>(ui_alloc(cells_of(rect) * 2)) : nullptr;
+        }
+        if (top->saveunder) save_rect(rect, top->saveunder);
+    }
+    set_window_rect(top, rect);
+    paint_windows(top);
 }
 
 bool follow_resize() {

@@ -239,6 +239,9 @@ int16_t set_window_data(Window* w, int16_t a, int16_t b, int16_t c, int16_t d);
 // move along. Nothing is painted or put back: the caller repaints (after a
 // MSG_RESIZE the window system does).
 void set_window_rect(Window* w, const Rect& rect);
+// Moves (or resizes) a top window and everything it owns: the screen under
+// it is put back, saved again at the new place, and the window painted there.
+void move_window(Window* top, const Rect& rect);
 
 // Events, polling and dispatch.
 int16_t post_event(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other);

@@ -296,12 +296,7 @@ int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam,
         Window* p = w->parent;
         if (!p) return 1;
         invert_frame(outline_at(w, w->data[2], w->data[3]));
-        Rect n = p->rectwin;
-        if (p->saveunder) restore_rect(n, p->saveunder);
-        n = outline_at(w, row, col);
-        if (p->saveunder) save_rect(n, p->saveunder);
-        p->rectwin = n;
-        paint_windows(p);
+        move_window(p, outline_at(w, row, col));
         return 1;
     }
     default:
