@@ -10,8 +10,9 @@
 //   mouse report is a single driver condition on the 640 x 200 screen, with
 //   a button state that agrees with its presses and releases;
 // - no byte gives more than one item, so the output stays bounded;
-// - after a quiet time of TERM_ESC_WAIT_MS nothing is left pending, so the
-//   next key is decoded afresh;
+// - after a quiet time of TERM_ESC_WAIT_MS nothing is left pending (a
+//   paste's after TERM_PASTE_WAIT_MS), so the next key is decoded afresh;
+// - a paste's text holds no zero and is the same fed whole and byte by byte;
 // - a control string (any bytes but Esc, and BEL for an OSC, between its
 //   introducer and its end) set between two parts of the input gives no
 //   item of its own and changes nothing of what the part after it gives.
@@ -142,6 +143,8 @@ void check_items(const std::vector<InputItem>& items, size_t from) {
                 bool held = (it.buttons & c->button) != 0;
                 FUZZ_CHECK(held == c->down, "item %zu: condition %04X with buttons %04X", i, it.cond, it.buttons);
             }
+        } else if (it.kind == INPUT_PASTE) {
+            FUZZ_CHECK(it.key == 0 && it.cond <= 1, "item %zu: paste with key %04X, cond %04X", i, it.key, it.cond);
         } else {
             finding("item %zu: kind %u", i, it.kind);
         }
@@ -152,6 +155,10 @@ void check_state(const TermInput& in) {
     FUZZ_CHECK(in.npending <= TERM_SEQ_MAX, "npending %zu past the pending room", in.npending);
     FUZZ_CHECK(in.stringlen <= TERM_STRING_MAX, "control string of %zu bytes kept going", in.stringlen);
     FUZZ_CHECK(in.held <= 7, "held buttons %04X", in.held);
+    FUZZ_CHECK(in.paste.text.size() <= PASTE_MAX, "a paste of %zu characters kept going", in.paste.text.size());
+    // Codes below 20h may stand for glyphs (U+263A is 01h); a zero never does.
+    for (const std::string& t : in.pastes)
+        FUZZ_CHECK(t.find('\0') == std::string::npos, "a zero in a paste's text");
 }
 
 bool same(const std::vector<InputItem>& a, const std::vector<InputItem>& b) {
@@ -166,11 +173,11 @@ bool same(const std::vector<InputItem>& a, const std::vector<InputItem>& b) {
 }
 
 void settle(TermInput& in, uint8_t shift, std::vector<InputItem>& out) {
-    term_input_quiet(in, TERM_ESC_WAIT_MS, shift, out);
+    term_input_quiet(in, term_input_wait_ms(in), shift, out);
     FUZZ_CHECK(!term_input_pending(in),
                "after %lld ms of quiet the decoder still holds %zu bytes (skipping %d, string %02X): the next "
                "key would not be decoded afresh",
-               static_cast<long long>(TERM_ESC_WAIT_MS), in.npending, in.skipping ? 1 : 0, in.string);
+               static_cast<long long>(term_input_wait_ms(in)), in.npending, in.skipping ? 1 : 0, in.string);
 }
 
 void feed(TermInput& in, const std::vector<uint8_t>& bytes, uint8_t shift, std::vector<InputItem>& out) {
@@ -238,6 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check_state(single);
     }
     FUZZ_CHECK(same(a, b), "fed whole: %zu items; fed byte by byte: %zu items, or they differ", a.size(), b.size());
+    FUZZ_CHECK(whole.pastes == single.pastes, "fed whole and byte by byte, the pastes' texts differ");
     FUZZ_CHECK(whole.npending == single.npending, "pending %zu (whole) against %zu (byte by byte)",
                whole.npending, single.npending);
     settle(whole, shift, a);
@@ -262,7 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fed += chunk.size();
             check_items(c, before);
         } else if (op < 0xF8) {
-            int64_t quiet = fdp.ConsumeIntegralInRange<int64_t>(-5, 2 * TERM_ESC_WAIT_MS);
+            int64_t quiet = fdp.ConsumeIntegralInRange<int64_t>(-5, 2 * TERM_PASTE_WAIT_MS);
             size_t before = c.size();
             term_input_quiet(in, quiet, shift, c);
             ++quiets;
@@ -272,12 +280,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 FUZZ_CHECK(in.npending == 0 && !in.skipping && !in.string,
                            "after %lld ms of quiet the decoder still holds %zu bytes (skipping %d, string %02X)",
                            static_cast<long long>(quiet), in.npending, in.skipping ? 1 : 0, in.string);
+            if (quiet >= TERM_PASTE_WAIT_MS)
+                FUZZ_CHECK(!in.pasting, "a paste outlived %lld ms of quiet", static_cast<long long>(quiet));
         } else {
             shift ^= SHIFT_NUMLOCK;
         }
         check_state(in);
         FUZZ_CHECK(c.size() <= fed, "%zu items from %zu bytes", c.size(), fed);
-        FUZZ_CHECK(term_input_pending(in) == (in.npending > 0 || in.skipping || in.string != 0),
+        FUZZ_CHECK(term_input_pending(in) == (in.npending > 0 || in.skipping || in.string != 0 || in.pasting),
                    "term_input_pending disagrees with the decoder state");
     }
     (void)quiets;

@@ -8,12 +8,15 @@
 // focus walk or mouse hit test. So the scroll bar stands in for the list:
 // it is the tab stop and holds the focus while the list shows itself focused
 // and gets the keys; presses on the list or the bar are handed to the list.
+#include "gallery/gallery.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <iterator>
 #include <string>
 
+#include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/pc.h"
 #include "screen/video.h"
@@ -102,11 +105,6 @@ Rect dialog_rect() {
     return {top, left, static_cast<int16_t>(top + dialog[0].height - 1), static_cast<int16_t>(left + dialog[0].width - 1)};
 }
 
-// The dialog and the key help under it must be seen; the rest is background.
-void need_dialog() {
-    Rect d = dialog_rect();
-    set_needed_rect(Rect{d.top, d.left, static_cast<int16_t>(ui.screen_rows - 1), d.right});
-}
 
 int16_t dialog_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
     if (msg == MSG_COMMAND && wparam == ID_ADVANCE) {
@@ -177,14 +175,14 @@ int16_t list_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Win
     }
 }
 
-struct Choice {
-    int16_t result;
-    std::string name, password, fruit, level;
-    bool sound, tips, autosave;
-    int percent;
-};
-
 const char* on_off(bool b) { return b ? "on" : "off"; }
+
+}  // namespace
+
+void need_dialog() {
+    Rect d = dialog_rect();
+    set_needed_rect(Rect{d.top, d.left, static_cast<int16_t>(ui.screen_rows - 1), d.right});
+}
 
 void print_choice(const Choice& c) {
     std::printf("result: %s\n", c.result == ID_OK ? "OK" : "Cancel");
@@ -231,7 +229,7 @@ Choice run_gallery() {
 
     c.result = run_modal(0);
 
-    c.name = get_window_text(find_window_by_id(top, ID_NAME));
+    c.name = get_window_text_utf8(find_window_by_id(top, ID_NAME));
     c.password = get_window_text(find_window_by_id(top, ID_PASSWORD));
     c.sound = is_checked(sound) != 0;
     c.tips = is_checked(find_window_by_id(top, ID_TIPS)) != 0;
@@ -242,21 +240,19 @@ Choice run_gallery() {
             std::string label;
             for (const char* p = r->text; *p; ++p)
                 if (*p != '&') label += *p;
-            c.level = label;
+            c.level = cp437_to_utf8(label);
         }
     }
-    if (list) {
-        ListItem* it = listbox_get_item(list, get_list_state(list).current);
-        if (it) c.fruit = it->text;
-    }
+    if (list) c.fruit = listbox_item_text_utf8(list, get_list_state(list).current);
     c.percent = find_window_by_id(top, ID_PROGRESS)->data[0];
     close_window(top);
     list = bar = nullptr;
     return c;
 }
 
-// The key help on the bottom row, under the dialog's shadow; it keeps to
-// the bottom row whatever the terminal's size.
+namespace {
+
+// The key help keeps to the bottom row whatever the terminal's size.
 int16_t help_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
     if (msg == MSG_RESIZE) {
         int16_t last = static_cast<int16_t>(ui.screen_rows - 1);
@@ -266,28 +262,12 @@ int16_t help_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Win
     return class_handler(CLASS_STATUSBAR)(w, msg, wparam, lparam, other);
 }
 
+}  // namespace
+
 void show_help() {
     int16_t last = static_cast<int16_t>(ui.screen_rows - 1);
     Window* help = create_window(nullptr, last, 0, last, static_cast<int16_t>(ui.screen_cols - 1),
                                  " Tab next  Alt+letter jump  Space tick  Arrows move  Enter OK  Esc cancel", -1,
                                  CLASS_STATUSBAR, -1, -1, 0, 0, nullptr, nullptr, help_handler);
     if (help) send_message(help, MSG_PAINT, 0, 0, nullptr);
-}
-
-}  // namespace
-
-int main() {
-    // The whole terminal, following its resizes.
-    Device* device = ui_open_terminal(UI_BACKGROUND | UI_TERMSIZE, "gallery");
-    if (!device) return 1;
-    show_help();
-    need_dialog();
-    Choice c = run_gallery();
-    ui_close_terminal(device);
-    if (c.result < 0) {
-        std::fprintf(stderr, "gallery: the dialog cannot be made\n");
-        return 1;
-    }
-    print_choice(c);
-    return 0;
 }

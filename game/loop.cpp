@@ -110,6 +110,8 @@ void start_game(Game& g) {
         write_number(g, i, ID_GAME_HEIGHT, players[i].height);
         write_rows(g, i);
         write_rpm(g, i);
+        // After a restart the finished game's time would stand until the new one's first second.
+        write_time(g, i);
         request_preview(g, i);
     }
     players[0].seed = static_cast<uint32_t>(g.setup->drawseed());

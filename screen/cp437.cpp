@@ -3,6 +3,8 @@
 // alternates are glyphs other fonts and keyboards use for the same codes.
 #include "screen/cp437.h"
 
+#include <cstring>
+
 namespace velm {
 
 namespace {
@@ -44,6 +46,16 @@ constexpr std::array<Alternate, 14> ALTERNATES = {{
     {0x00D8, 0xE8}, {0xFFFD, 0xFE},
 }};
 
+// é É, ü Ü, ö Ö, ä Ä, å Å, æ Æ, ç Ç, ñ Ñ: the code page's only letters
+// with both cases beyond A-Z (its Greek is for mathematics).
+struct CasePair {
+    uint8_t lower, upper;
+};
+constexpr std::array<CasePair, 8> ACCENTED_PAIRS = {{
+    {0x82, 0x90}, {0x81, 0x9A}, {0x94, 0x99}, {0x84, 0x8E},
+    {0x86, 0x8F}, {0x91, 0x92}, {0x87, 0x80}, {0xA4, 0xA5},
+}};
+
 }  // namespace
 
 const std::array<char32_t, 256> CP437_GLYPHS = make_glyphs();
@@ -76,6 +88,110 @@ int cp437_from_unicode(char32_t ch) {
     for (const Alternate& a : ALTERNATES)
         if (a.ch == ch) return a.code;
     return -1;
+}
+
+bool utf8_texts = true;
+
+Utf8Seq utf8_sequence(const uint8_t* p, size_t n) {
+    uint8_t lead = p[0];
+    if (lead < 0x80) return {UTF8_DONE, 1, lead};
+    uint8_t len = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) len = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) len = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4) len = 4;
+    if (len == 0) return {UTF8_BAD, 1, 0};
+    char32_t ch = lead & (0xFF >> (len + 1));
+    for (uint8_t i = 1; i < len; ++i) {
+        if (i >= n) return {UTF8_MORE, 0, 0};
+        if ((p[i] & 0xC0) != 0x80) return {UTF8_BAD, i, 0};
+        ch = ch << 6 | (p[i] & 0x3F);
+    }
+    static constexpr char32_t MIN[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ch < MIN[len] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return {UTF8_BAD, len, 0};
+    return {UTF8_DONE, len, ch};
+}
+
+TextReader::TextReader(std::string_view text) : p(text.data()), end(text.data() + text.size()), utf8(utf8_texts) {
+    bool ascii = true;
+    for (const char* q = p; utf8 && q < end;) {
+        Utf8Seq s = utf8_sequence(reinterpret_cast<const uint8_t*>(q), static_cast<size_t>(end - q));
+        if (s.status != UTF8_DONE) utf8 = false;
+        ascii = ascii && s.len == 1;
+        q += s.len ? s.len : 1;
+    }
+    utf8 = utf8 && !ascii;  // ASCII is its own codes either way
+}
+
+int16_t TextReader::next() {
+    uint8_t b = static_cast<uint8_t>(*p);
+    if (!utf8 || b < 0x80) {
+        ++p;
+        return b;
+    }
+    Utf8Seq s = utf8_sequence(reinterpret_cast<const uint8_t*>(p), static_cast<size_t>(end - p));
+    p += s.len;
+    return static_cast<int16_t>(cp437_from_unicode(s.ch));
+}
+
+uint8_t TextReader::next_code() {
+    int16_t code = next();
+    return code < 0 ? CP437_MISSING : static_cast<uint8_t>(code);
+}
+
+size_t utf8_to_cp437(const char* text, char* out, size_t size) {
+    size_t n = 0;
+    for (TextReader r(text ? text : ""); !r.done(); ++n) {
+        uint8_t code = r.next_code();
+        if (n + 1 < size) out[n] = static_cast<char>(code);
+    }
+    if (size > 0) out[n < size ? n : size - 1] = 0;
+    return n;
+}
+
+std::string utf8_to_cp437(std::string_view text) {
+    std::string s;
+    for (TextReader r(text); !r.done();) s += static_cast<char>(r.next_code());
+    return s;
+}
+
+size_t cp437_to_utf8(const char* text, char* out, size_t size) {
+    size_t n = 0, written = 0;
+    bool full = false;
+    for (const char* p = text; p && *p; ++p) {
+        char one[3];
+        size_t k = cp437_utf8(static_cast<uint8_t>(*p), one);
+        full = full || n + k >= size;
+        if (!full) {
+            std::memcpy(out + n, one, k);
+            written = n + k;
+        }
+        n += k;
+    }
+    if (size > 0) out[written] = 0;
+    return n;
+}
+
+std::string cp437_to_utf8(std::string_view text) {
+    std::string s;
+    for (char c : text) {
+        char one[3];
+        s.append(one, cp437_utf8(static_cast<uint8_t>(c), one));
+    }
+    return s;
+}
+
+uint8_t cp437_lower(uint8_t code) {
+    if (code >= 'A' && code <= 'Z') return static_cast<uint8_t>(code + ('a' - 'A'));
+    for (const CasePair& c : ACCENTED_PAIRS)
+        if (c.upper == code) return c.lower;
+    return code;
+}
+
+uint8_t cp437_upper(uint8_t code) {
+    if (code >= 'a' && code <= 'z') return static_cast<uint8_t>(code - ('a' - 'A'));
+    for (const CasePair& c : ACCENTED_PAIRS)
+        if (c.lower == code) return c.upper;
+    return code;
 }
 
 }  // namespace velm

@@ -5,22 +5,29 @@
 // page. Two devices exist: the terminal (real life) and the memory device
 // (tests, with a virtual clock). Nothing above screen/ sees a device.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include "rect.h"
 
 namespace velm {
 
 // INPUT_RESIZE: the display now has y rows and x columns of cells.
-enum : uint8_t { INPUT_KEY = 1, INPUT_MOUSE = 2, INPUT_RESIZE = 3 };
+enum : uint8_t { INPUT_KEY = 1, INPUT_MOUSE = 2, INPUT_PASTE = 3, INPUT_RESIZE = 4 };
 
 struct InputItem {
-    uint8_t kind;      // INPUT_KEY, INPUT_MOUSE or INPUT_RESIZE
+    uint8_t kind;      // INPUT_KEY, INPUT_MOUSE, INPUT_PASTE (its text from take_paste) or INPUT_RESIZE
     uint16_t key;      // BIOS key word (scan code high, character low)
-    uint16_t cond;     // mouse condition bits (0x01 moved, 0x02 left down, ...)
+    uint16_t cond;     // mouse condition bits (0x01 moved, 0x02 left down, ...); a paste: 1 when text was left out
     uint16_t buttons;  // mouse button state (bit 0 left, 1 right, 2 middle)
     uint16_t x, y;     // mouse position in pixels of the virtual screen (8 per cell)
 };
+
+// A screen that follows the display's size takes it within these bounds.
+constexpr int FIT_MIN_ROWS = 24, FIT_MIN_COLS = 80, FIT_MAX_ROWS = 128, FIT_MAX_COLS = 255;
+constexpr int fit_rows(int rows) { return std::clamp(rows, FIT_MIN_ROWS, FIT_MAX_ROWS); }
+constexpr int fit_cols(int cols) { return std::clamp(cols, FIT_MIN_COLS, FIT_MAX_COLS); }
 
 // What the device is asked to show: one page of text video memory.
 struct ScreenImage {
@@ -33,6 +40,9 @@ struct ScreenImage {
     // The cells that must be seen where the display is smaller than the
     // screen (clipped to it); the rest may be cropped.
     Rect need{0, 0, 0x7FFF, 0x7FFF};
+    // The screen follows the display's size: a display of another size is
+    // taken by the program before it can be judged too small.
+    bool follows = false;
 };
 
 struct Device {
@@ -42,8 +52,11 @@ struct Device {
     // Milliseconds since local midnight when the PC was switched on.
     virtual int64_t time_of_day_ms() = 0;
     // Moves waiting input into out; shift is the BIOS shift-state byte (the
-    // keypad's meaning depends on Num Lock). Returns the number of items.
+    // keypad's meaning depends on Num Lock). Returns the number of items; a
+    // paste is always the last of them.
     virtual size_t take_input(InputItem* out, size_t max, uint8_t shift) = 0;
+    // The text (code page 437) of the paste take_input gave out last.
+    virtual std::string take_paste() { return {}; }
     // Sleeps until input may be waiting or the clock reaches until_ms.
     virtual void wait(int64_t until_ms) = 0;
     // Shows a page (only what changed since the last show needs to go out).

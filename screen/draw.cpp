@@ -13,7 +13,10 @@
 #include "screen/draw.h"
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
+
+#include "screen/cp437.h"
 
 #include "screen/mouse.h"
 #include "screen/pc.h"
@@ -151,7 +154,7 @@ void put_cells(int16_t row, int16_t col, int16_t ch, int16_t attr, int16_t count
     }
 }
 
-void put_text(int16_t row, int16_t col, const char* text, int16_t count, int16_t attr, int16_t hotattr) {
+void put_text_cp437(int16_t row, int16_t col, const char* text, int16_t count, int16_t attr, int16_t hotattr) {
     PointerHidden hidden;
     if (!text) return;
     Page page;
@@ -226,7 +229,7 @@ void invert_frame(const Rect& rect) {
     if (rect.bottom != rect.top) invert_cells(rect.bottom, rect.left, width);
 }
 
-int16_t text_width(const char* text) {
+int16_t text_width_cp437(const char* text) {
     if (!text) return 0;
     int16_t width = 0;
     for (const char* p = text; *p && *p != '\n'; ++p) {
@@ -287,7 +290,7 @@ void draw_frame(const Rect& rect, int16_t attr, int16_t style, int16_t flags) {
     }
 }
 
-void draw_centered_text(const char* text, const Rect& rect, int16_t attr, int16_t hotattr) {
+void draw_centered_text_cp437(const char* text, const Rect& rect, int16_t attr, int16_t hotattr) {
     if (!text) return;
     int32_t lines = 1;
     for (const char* p = text; *p; ++p)
@@ -298,15 +301,15 @@ void draw_centered_text(const char* text, const Rect& rect, int16_t attr, int16_
     for (const char* line = text;; ++row) {
         const char* end = std::strchr(line, '\n');
         int32_t bytes = end ? end - line : static_cast<int32_t>(std::strlen(line));
-        int32_t length = hotattr ? text_width(line) : bytes;
-        put_text(static_cast<int16_t>(row), static_cast<int16_t>(rect.left + (width - length) / 2), line,
+        int32_t length = hotattr ? text_width_cp437(line) : bytes;
+        put_text_cp437(static_cast<int16_t>(row), static_cast<int16_t>(rect.left + (width - length) / 2), line,
                  static_cast<int16_t>(length), attr, hotattr);
         if (!end) break;
         line = end + 1;
     }
 }
 
-void draw_wrapped_text(const char* text, const Rect& rect, int16_t attr, int16_t leftalign, int16_t hotattr) {
+void draw_wrapped_text_cp437(const char* text, const Rect& rect, int16_t attr, int16_t leftalign, int16_t hotattr) {
     if (!text) return;
     int32_t w = static_cast<int32_t>(rect.right) - rect.left + 1;
     // No room on a row: a hard break would never move on.
@@ -339,8 +342,55 @@ void draw_wrapped_text(const char* text, const Rect& rect, int16_t attr, int16_t
             }
         }
         int32_t col = leftalign ? rect.left : rect.left + w - k;
-        put_text(static_cast<int16_t>(row), static_cast<int16_t>(col), line, static_cast<int16_t>(k), attr, hotattr);
+        put_text_cp437(static_cast<int16_t>(row), static_cast<int16_t>(col), line, static_cast<int16_t>(k), attr,
+                       hotattr);
     }
+}
+
+namespace {
+
+// A program's text as codes, converted once before it is measured and
+// drawn: a short text on the stack, a longer one on the heap. An ASCII text
+// is its own codes; where the heap fails the bytes are taken as codes.
+class Codes {
+public:
+    explicit Codes(const char* text) : codes(text) {
+        if (!text) return;
+        size_t n = 0;
+        bool ascii = true;
+        for (; text[n]; ++n) ascii = ascii && static_cast<uint8_t>(text[n]) < 0x80;
+        if (ascii) return;
+        char* buf = n < sizeof small ? small : static_cast<char*>(std::malloc(n + 1));
+        if (!buf) return;
+        if (buf != small) heap = buf;
+        utf8_to_cp437(text, buf, n + 1);
+        codes = buf;
+    }
+    ~Codes() { std::free(heap); }
+    Codes(const Codes&) = delete;
+    Codes& operator=(const Codes&) = delete;
+    const char* get() const { return codes; }
+
+private:
+    const char* codes;
+    char* heap = nullptr;
+    char small[256];
+};
+
+}  // namespace
+
+void put_text(int16_t row, int16_t col, const char* text, int16_t count, int16_t attr, int16_t hotattr) {
+    put_text_cp437(row, col, Codes(text).get(), count, attr, hotattr);
+}
+
+int16_t text_width(const char* text) { return text_width_cp437(Codes(text).get()); }
+
+void draw_centered_text(const char* text, const Rect& rect, int16_t attr, int16_t hotattr) {
+    draw_centered_text_cp437(Codes(text).get(), rect, attr, hotattr);
+}
+
+void draw_wrapped_text(const char* text, const Rect& rect, int16_t attr, int16_t leftalign, int16_t hotattr) {
+    draw_wrapped_text_cp437(Codes(text).get(), rect, attr, leftalign, hotattr);
 }
 
 }  // namespace velm

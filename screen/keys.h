@@ -63,6 +63,11 @@ constexpr uint16_t KEY_F7 = 0x4100;
 constexpr uint16_t KEY_F8 = 0x4200;
 constexpr uint16_t KEY_F9 = 0x4300;
 constexpr uint16_t KEY_F10 = 0x4400;
+// Not a PC key: the terminal's word for a typed character that code page 437
+// has no code for. No scan code of the PC keyboard reaches FFh and its
+// character is 0, so a program that does not look for it takes it for a key
+// without a character and passes it by; an edit box rings the bell.
+constexpr uint16_t KEY_NOCHAR = 0xFF00;
 
 constexpr uint8_t scan_of(uint16_t key) { return static_cast<uint8_t>(key >> 8); }
 constexpr uint8_t char_of(uint16_t key) { return static_cast<uint8_t>(key & 0xFF); }

@@ -7,20 +7,20 @@
 #include <cstring>
 
 #include "screen/mouse.h"
+#include "screen/paste.h"
 
 namespace velm {
 
 MemoryDevice::MemoryDevice(int64_t tod, bool haspointer) : timeofday(tod), pointer(haspointer) {}
 
 // Stable: later calls at the same time come after earlier ones.
-void MemoryDevice::schedule(int64_t at, const InputItem& in) {
-    ScriptItem item{at, in};
-    auto pos = std::upper_bound(script.begin(), script.end(), at,
+void MemoryDevice::schedule(ScriptItem item) {
+    auto pos = std::upper_bound(script.begin(), script.end(), item.at,
                                 [](int64_t t, const ScriptItem& s) { return t < s.at; });
-    script.insert(pos, item);
+    script.insert(pos, std::move(item));
 }
 
-void MemoryDevice::key_at(int64_t at, uint16_t word) { schedule(at, InputItem{INPUT_KEY, word, 0, 0, 0, 0}); }
+void MemoryDevice::key_at(int64_t at, uint16_t word) { schedule({at, InputItem{INPUT_KEY, word, 0, 0, 0, 0}, {}}); }
 
 void MemoryDevice::keys(const std::vector<uint16_t>& words) {
     for (uint16_t w : words) key(w);
@@ -29,11 +29,17 @@ void MemoryDevice::keys(const std::vector<uint16_t>& words) {
 void MemoryDevice::mouse_at(int64_t at, uint16_t cond, uint16_t buttons, int16_t row, int16_t col) {
     InputItem in{INPUT_MOUSE, 0, cond, buttons, static_cast<uint16_t>(col * MOUSE_CELL_PIXELS),
                  static_cast<uint16_t>(row * MOUSE_CELL_PIXELS)};
-    schedule(at, in);
+    schedule({at, in, {}});
 }
 
 void MemoryDevice::resize_at(int64_t at, int16_t newrows, int16_t newcols) {
-    schedule(at, InputItem{INPUT_RESIZE, 0, 0, 0, static_cast<uint16_t>(newcols), static_cast<uint16_t>(newrows)});
+    schedule({at, InputItem{INPUT_RESIZE, 0, 0, 0, static_cast<uint16_t>(newcols), static_cast<uint16_t>(newrows)}, {}});
+}
+
+void MemoryDevice::paste_at(int64_t at, const std::string& utf8) {
+    PasteText p;
+    paste_add(p, utf8);
+    schedule(ScriptItem{at, InputItem{INPUT_PASTE, 0, static_cast<uint16_t>(p.lacked ? 1 : 0), 0, 0, 0}, p.text});
 }
 
 size_t MemoryDevice::take_input(InputItem* out, size_t max, uint8_t) {
@@ -44,8 +50,10 @@ size_t MemoryDevice::take_input(InputItem* out, size_t max, uint8_t) {
             disprows = static_cast<int16_t>(out[n].y);
             dispcols = static_cast<int16_t>(out[n].x);
         }
-        ++n;
+        bool paste = out[n++].kind == INPUT_PASTE;
+        if (paste) lastpaste = std::move(script.front().text);
         script.pop_front();
+        if (paste) break;
     }
     return n;
 }

@@ -21,6 +21,7 @@ namespace velm {
 struct ScriptItem {
     int64_t at;     // virtual ms at which the input arrives
     InputItem input;
+    std::string text;  // a paste's (code page 437)
 };
 
 struct MemoryDevice : Device {
@@ -36,6 +37,9 @@ struct MemoryDevice : Device {
     void mouse(uint16_t cond, uint16_t buttons, int16_t row, int16_t col) { mouse_at(clock, cond, buttons, row, col); }
     // The display takes a new size at a time (reported as input then).
     void resize_at(int64_t at, int16_t newrows, int16_t newcols);
+    // A bracketed paste of UTF-8 text, converted as the terminal does.
+    void paste_at(int64_t at, const std::string& utf8);
+    void paste(const std::string& utf8) { paste_at(clock, utf8); }
     void advance(int64_t ms) { clock += ms; }
     bool script_empty() const { return script.empty(); }
 
@@ -49,6 +53,7 @@ struct MemoryDevice : Device {
     int64_t clock_ms() override { return clock; }
     int64_t time_of_day_ms() override { return timeofday; }
     size_t take_input(InputItem* out, size_t max, uint8_t shift) override;
+    std::string take_paste() override { return std::move(lastpaste); }
     void wait(int64_t until_ms) override;
     void show(const ScreenImage& image) override;
     bool enter() override { entered = true; ++enters; return true; }
@@ -71,12 +76,13 @@ struct MemoryDevice : Device {
     int16_t disprows = 25, dispcols = 80;  // the display's size (any)
     int enters = 0, leaves = 0, shows = 0, waits = 0, bells = 0;
     std::deque<ScriptItem> script;
+    std::string lastpaste;  // text of the paste given out last
     std::function<void(MemoryDevice&)> on_idle;
     int64_t alarm = NO_ALARM;  // for the wait under way only
     std::function<void(MemoryDevice&)> on_show;  // after each show, the page stored
     static constexpr int64_t NO_ALARM = INT64_MAX;
     // Puts input into the script in time order.
-    void schedule(int64_t at, const InputItem& in);
+    void schedule(ScriptItem item);
     int64_t idle_limit_ms = 48LL * 3600 * 1000;
 
     // Last image shown.

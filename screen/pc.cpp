@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "screen/device.h"
 #include "screen/keys.h"
@@ -14,6 +15,16 @@ namespace velm {
 Pc pc;
 
 namespace {
+
+// A paste taken from the device and not yet taken by the program (outside
+// Pc, which is plain memory).
+struct Paste {
+    bool waiting = false;
+    bool lacked = false;
+    std::string text;   // the one waiting
+    std::string taken;  // the one the program took last
+};
+Paste paste;
 
 GoneHandler gone_handler = nullptr;
 
@@ -74,7 +85,8 @@ void push_key(uint16_t word) {
 
 // Takes what the device has, as far as the program has room for it: a key
 // waits while the keyboard buffer is full, a mouse report while keys typed
-// before it are still in the buffer, so nothing typed or pasted is lost and
+// before it are still in the buffer, anything after a new display size
+// until the screen has taken it, so nothing typed or pasted is lost and
 // everything reaches the program in the order it came. What waits stays in
 // the device (one item here, taken before it was seen). Returns whether
 // anything arrived. Runs on the main flow only, so the mouse handler never
@@ -83,6 +95,7 @@ bool pull_input() {
     if (!pc.device) return false;
     bool any = false;
     for (;;) {
+        if (paste.waiting) break;  // nothing overtakes a paste
         InputItem& in = pc.nextinput;
         if (in.kind == 0) {
             if (pc.device->take_input(&in, 1, bda_byte(BDA_SHIFT)) == 0) break;
@@ -96,6 +109,12 @@ bool pull_input() {
         } else if (in.kind == INPUT_RESIZE) {
             pc.disprows = static_cast<int16_t>(in.y);
             pc.dispcols = static_cast<int16_t>(in.x);
+        } else if (in.kind == INPUT_PASTE) {
+            // After the keys typed before it, one at a time.
+            if (keys_waiting() > 0 || paste.waiting) break;
+            paste.text = pc.device->take_paste();
+            paste.lacked = in.cond != 0;
+            paste.waiting = true;
         } else if (in.kind == INPUT_MOUSE && pc.mousedriver) {
             if (keys_waiting() > 0) break;
             pc.mousex = std::min(in.x, mouse_max(screen_cols()));
@@ -146,6 +165,7 @@ void pc_reset(bool mono) {
     std::memset(&pc, 0, sizeof pc);
     pc.device = device;
     pc.need = ScreenImage{}.need;
+    paste = Paste{};
     set_bda_word(BDA_COLUMNS, SCREEN_COLS);
     set_bda_word(BDA_PAGESIZE, PC_PAGESIZE);
     set_bda_word(BDA_PAGESTART, 0);
@@ -300,10 +320,26 @@ uint16_t bios_read_key() {
             pc.keyhead = (pc.keyhead + 1) % PC_KEYBUF;
             return word;
         }
-        if (!pc.device) return 0;
+        // No key will ever come from a device that is gone (its owner heard of it).
+        if (!pc.device || pc.device->gone()) return 0;
         pc.device->wait(pc.device->clock_ms() + FOREVER_MS);
     }
 }
+
+bool pc_paste_waiting() {
+    pull_input();
+    return paste.waiting && keys_waiting() == 0;
+}
+
+bool pc_take_paste() {
+    if (!paste.waiting) return false;
+    paste.waiting = false;
+    paste.taken = std::move(paste.text);
+    paste.text.clear();
+    return paste.lacked;
+}
+
+const char* pc_pasted_text() { return paste.taken.c_str(); }
 
 uint32_t bios_ticks() {
     if (pc.device) {
@@ -318,7 +354,7 @@ uint32_t bios_ticks() {
 void pc_wait_until_tick(uint32_t tick) {
     if (!pc.device) return;
     pc_show();
-    if (pull_input() || keys_waiting() > 0) return;
+    if (pull_input() || keys_waiting() > 0 || paste.waiting) return;
     int64_t deadline = tick_time(tick);
     if (pc.device->clock_ms() >= deadline) return;
     pc.device->wait(deadline);
@@ -399,6 +435,7 @@ void pc_show() {
     image.charheight = static_cast<uint8_t>(bda_word(BDA_CHARHEIGHT));
     image.blink = pc.blink;
     image.need = pc.need;
+    image.follows = pc.fit && !is_mono();
     pc.device->show(image);
 }
 

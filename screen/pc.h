@@ -44,8 +44,8 @@ constexpr int PC_PAGES = 8;
 constexpr int PC_PAGESIZE = 4096;  // an 80 x 25 page
 // Text modes of any size up to this: a page of 255 x 128 cells still has
 // its start and size in a word.
-constexpr int TEXT_MAX_COLS = 255;
-constexpr int TEXT_MAX_ROWS = 128;
+constexpr int TEXT_MAX_COLS = FIT_MAX_COLS;
+constexpr int TEXT_MAX_ROWS = FIT_MAX_ROWS;
 constexpr int PC_KEYBUF = 16;  // slots; one stays free, so 15 keys wait at most
 constexpr int32_t PC_TICK_MS = 55;
 
@@ -131,11 +131,9 @@ void bios_set_blinking(uint8_t bright);                        // 1003h: nonzero
 bool bios_set_text_size(int rows, int cols);
 
 // The screen of the display's size. While fit is on, the display's size
-// (clamped to FIT_MIN_* .. TEXT_MAX_*) is the size the text mode should
+// (clamped to FIT_MIN_* .. FIT_MAX_*, device.h) is the size the text mode should
 // have; the device reports changes as input, and what came waits (keys and
 // mouse reports behind it wait too) until pc_take_fit applies it.
-constexpr int FIT_MIN_ROWS = 24;
-constexpr int FIT_MIN_COLS = 80;
 void pc_set_fit(bool on);
 // The size the mode should have now: the display's, clamped.
 void pc_fit_size(int* rows, int* cols);
@@ -146,11 +144,20 @@ bool pc_fit_waiting();
 bool pc_take_fit();
 
 // Keyboard BIOS, interrupt 16h. key_waiting shows the page and pulls input
-// from the device first; read_key waits (sleeping) for a key.
+// from the device first; read_key waits (sleeping) for a key, and gives 0
+// once the device is gone.
 bool bios_key_waiting();   // 01h
 // Keys in the type-ahead buffer, without pulling input from the device.
 int keys_buffered();
 uint16_t bios_read_key();  // 00h
+
+// A paste (code page 437 text) waits behind the keys typed before it.
+// pc_take_paste takes it, returning whether the terminal's text had
+// characters it left out; its text is then pc_pasted_text() until the
+// next is taken.
+bool pc_paste_waiting();
+bool pc_take_paste();
+const char* pc_pasted_text();
 
 // Tick count since midnight (BIOS data area 6Ch), brought up to date.
 uint32_t bios_ticks();

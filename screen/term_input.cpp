@@ -84,7 +84,7 @@ uint16_t function_key(int f, int mod) {
     return static_cast<uint16_t>(base + (f << 8));
 }
 
-enum StepKind { STEP_DONE, STEP_MORE, STEP_DROP, STEP_STRING };  // STRING: a control string begins
+enum StepKind { STEP_DONE, STEP_MORE, STEP_DROP, STEP_STRING, STEP_PASTE };  // a control string, a paste begins
 
 struct Step {
     StepKind kind;
@@ -153,30 +153,15 @@ Step mouse_code(TermInput& in, size_t used, int code, bool release, int x, int y
     return mouse_report(in, used, M_PRESS, BUTTON[b], x, y);
 }
 
-// Bytes of a UTF-8 sequence with this lead byte, 0 for a byte that cannot lead.
-size_t utf8_length(uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-// A UTF-8 character at p: done (its CP437 code, or nothing), more, or drop.
+// A UTF-8 character at p: done (its CP437 code, or KEY_NOCHAR for one code
+// page 437 lacks), more, or drop.
 Step utf8_char(const uint8_t* p, size_t n, size_t skip) {
-    size_t len = utf8_length(p[0]);
-    if (len == 0) return drop(skip + 1);
-    char32_t cp = p[0] & (0xFF >> (len + 1));
-    for (size_t i = 1; i < len; ++i) {
-        if (i >= n) return more();
-        if ((p[i] & 0xC0) != 0x80) return drop(skip + i);
-        cp = cp << 6 | (p[i] & 0x3F);
-    }
-    static constexpr char32_t MIN[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < MIN[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return drop(skip + len);
-    if (skip) return drop(skip + len);  // Alt with a non-ASCII key: no BIOS word
-    int code = cp437_from_unicode(cp);
-    if (code < 0) return drop(len);
-    return done(len, static_cast<uint16_t>(code));
+    Utf8Seq u = utf8_sequence(p, n);
+    if (u.status == UTF8_MORE) return more();
+    if (u.status == UTF8_BAD) return drop(skip + u.len);
+    if (skip) return drop(skip + u.len);  // Alt with a non-ASCII key: no BIOS word
+    int code = cp437_from_unicode(u.ch);
+    return done(u.len, code < 0 ? KEY_NOCHAR : static_cast<uint16_t>(code));
 }
 
 bool numlock(uint8_t shift) { return (shift & SHIFT_NUMLOCK) != 0; }
@@ -270,8 +255,7 @@ constexpr KeyForm TILDE_KEYS[] = {
     {32, FORM_BARE, W_FKEY_SHIFT, 7},
     {33, FORM_BARE, W_FKEY_SHIFT, 8},
     {34, FORM_BARE, W_FKEY_SHIFT, 9},
-    {200, FORM_BARE, W_NONE, 0},                  // paste markers: the text between is typed
-    {201, FORM_BARE, W_NONE, 0},
+    {201, FORM_BARE, W_NONE, 0},                  // a paste's end marker with no paste begun
 };
 
 // ESC O ... final.
@@ -424,6 +408,7 @@ Step csi(TermInput& in, const uint8_t* p, size_t n, uint8_t shift) {
     }
     if (final == '~') {
         if (ps.n == 0) return drop(used);
+        if (ps.n == 1 && ps.v[0] == 200) return Step{STEP_PASTE, used};
         return key_step(find_key(TILDE_KEYS, ps.v[0]), ps.v.data() + 1, ps.n - 1, true, shift, used);
     }
     return key_step(find_key(CSI_KEYS, final), ps.v.data(), ps.n, false, shift, used);
@@ -506,13 +491,19 @@ void pend_byte(TermInput& in, uint8_t b, uint8_t shift, std::vector<InputItem>& 
         uint8_t introducer = s.kind == STEP_STRING ? in.pending[1] : 0;
         std::copy(in.pending.begin() + used, in.pending.begin() + in.npending, in.pending.begin());
         in.npending -= used;
-        if (s.kind == STEP_STRING) {
-            // Whatever is pending behind the introducer is the string's own.
+        if (s.kind == STEP_STRING || s.kind == STEP_PASTE) {
+            // Whatever is pending behind the introducer is the string's (or paste's) own.
             std::array<uint8_t, TERM_SEQ_MAX> rest;
             size_t nrest = in.npending;
             std::copy(in.pending.begin(), in.pending.begin() + nrest, rest.begin());
             in.npending = 0;
-            begin_string(in, introducer);
+            if (s.kind == STEP_STRING) {
+                begin_string(in, introducer);
+            } else {
+                in.pasting = true;
+                in.pasteend = 0;
+                in.paste = PasteText{};
+            }
             for (size_t i = 0; i < nrest; ++i) feed_byte(in, rest[i], shift, out);
             return;
         }
@@ -542,7 +533,39 @@ bool string_byte(TermInput& in, uint8_t b, uint8_t shift, std::vector<InputItem>
     return false;
 }
 
+constexpr char PASTE_END[] = "\x1b[201~";
+constexpr int PASTE_END_LEN = sizeof PASTE_END - 1;
+
+// A byte of a paste: text, or part of the end marker. The paste's content
+// is not escaped, so a broken marker is text (its Esc a control, left out).
+void paste_byte(TermInput& in, uint8_t b, std::vector<InputItem>& out) {
+    if (b == static_cast<uint8_t>(PASTE_END[in.pasteend])) {
+        if (++in.pasteend < PASTE_END_LEN) return;
+        paste_end(in.paste);
+        InputItem it{};
+        it.kind = INPUT_PASTE;
+        it.cond = in.paste.lacked ? 1 : 0;
+        out.push_back(it);
+        in.pastes.push_back(std::move(in.paste.text));
+        in.paste = PasteText{};
+        in.pasting = false;
+        in.pasteend = 0;
+        return;
+    }
+    for (int i = 1; i < in.pasteend; ++i) paste_add(in.paste, static_cast<uint8_t>(PASTE_END[i]));
+    in.pasteend = 0;
+    if (b == ESC) {
+        in.pasteend = 1;
+        return;
+    }
+    paste_add(in.paste, b);
+}
+
 void feed_byte(TermInput& in, uint8_t b, uint8_t shift, std::vector<InputItem>& out) {
+    if (in.pasting) {
+        paste_byte(in, b, out);
+        return;
+    }
     if (in.string && string_byte(in, b, shift, out)) return;
     if (in.skipping) {
         // The tail of an overlong sequence: up to its final byte.
@@ -561,7 +584,14 @@ void term_input_feed(TermInput& in, const uint8_t* bytes, size_t n, uint8_t shif
 }
 
 void term_input_quiet(TermInput& in, int64_t quiet_ms, uint8_t, std::vector<InputItem>& out) {
-    if (quiet_ms < TERM_ESC_WAIT_MS) return;
+    if (quiet_ms < term_input_wait_ms(in)) return;
+    if (in.pasting) {
+        // The end marker was lost: the paste is given up, and keys typed now are keys.
+        in.pasting = false;
+        in.pasteend = 0;
+        in.paste = PasteText{};
+        return;
+    }
     // A sequence or string cut off is over too: the next key the player
     // types must not be taken for its end.
     in.skipping = false;

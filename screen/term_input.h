@@ -20,22 +20,28 @@
 // inside one ends it and starts a sequence of its own, so keys after it
 // are not lost.
 //
-// Pasted text: the decoder does not ask for bracketed paste, so a paste
-// arrives as fast typing and is decoded as keys; should the markers
-// ESC[200~ / ESC[201~ arrive anyway, they are dropped and the text between
-// them is decoded as keys.
+// Pasted text: with bracketed paste on, the text between ESC[200~ and
+// ESC[201~ is a paste, not keys: it is converted as paste.h says and comes
+// out as one INPUT_PASTE item, its text in pastes (in the order of the
+// items; cond 1 when something was left out). A paste that never ends is
+// given up once the input has been quiet for TERM_PASTE_WAIT_MS, and what
+// follows decodes as keys again. A lone end marker is dropped.
 #pragma once
 #include <array>
+#include <deque>
+#include <string>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 #include "device.h"
+#include "paste.h"
 
 namespace velm {
 
 constexpr int64_t TERM_ESC_WAIT_MS = 25;  // quiet time after which a pending Esc is a key
 constexpr size_t TERM_SEQ_MAX = 64;       // longer pending sequences are garbage
 constexpr size_t TERM_STRING_MAX = 4096;  // a longer control string is no answer: given up
+constexpr int64_t TERM_PASTE_WAIT_MS = 300; // quiet time after which an unended paste is given up
 
 struct TermInput {
     std::array<uint8_t, TERM_SEQ_MAX> pending;  // bytes of an unfinished sequence
@@ -52,6 +58,10 @@ struct TermInput {
     // its corner, and outside it count as its nearest edge cell.
     int16_t top = 0, left = 0;
     int16_t rows = 25, cols = 80;
+    bool pasting = false;    // between the paste markers
+    int pasteend = 0;        // bytes of the end marker matched so far
+    PasteText paste;         // the paste so far
+    std::deque<std::string> pastes;  // texts of the INPUT_PASTE items given out, oldest first
 };
 
 // Decodes bytes; shift is the BIOS shift-state byte (Num Lock picks what the
@@ -65,7 +75,11 @@ void term_input_feed(TermInput& in, const uint8_t* bytes, size_t n, uint8_t shif
 // Esc X alone are Alt+O, Alt+P and Alt+X).
 void term_input_quiet(TermInput& in, int64_t quiet_ms, uint8_t shift, std::vector<InputItem>& out);
 
-// Whether bytes wait for more (the caller then wakes after TERM_ESC_WAIT_MS).
-inline bool term_input_pending(const TermInput& in) { return in.npending > 0 || in.skipping || in.string; }
+// Whether bytes wait for more (the caller then wakes after term_input_wait_ms).
+inline bool term_input_pending(const TermInput& in) {
+    return in.npending > 0 || in.skipping || in.string || in.pasting;
+}
+// How long the input must be quiet before what is pending is decided.
+inline int64_t term_input_wait_ms(const TermInput& in) { return in.pasting ? TERM_PASTE_WAIT_MS : TERM_ESC_WAIT_MS; }
 
 }  // namespace velm

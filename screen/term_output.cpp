@@ -15,8 +15,8 @@ namespace {
 constexpr const char* SEQ_RESET_CLEAR = "\x1b[0m\x1b[H\x1b[2J";  // default colours, home, erase all
 constexpr const char* SEQ_CURSOR_SHOW = "\x1b[?25h";
 constexpr const char* SEQ_CURSOR_HIDE = "\x1b[?25l";
-constexpr const char* SEQ_SHAPE_UNDERLINE = "\x1b[4 q";  // steady underline
-constexpr const char* SEQ_SHAPE_BLOCK = "\x1b[2 q";      // steady block
+constexpr const char* SEQ_SHAPE_OWN = "\x1b[0 q";    // the terminal's own cursor shape
+constexpr const char* SEQ_SHAPE_BLOCK = "\x1b[2 q";  // steady block
 
 // PC colour bits are blue 1, green 2, red 4; ANSI has red 1, green 2, blue 4.
 int ansi(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
@@ -282,10 +282,13 @@ void term_output_encode(TermOutput& t, const ScreenImage& image, const TermView&
         if (t.cursor != TERM_CURSOR_HIDDEN) out += SEQ_CURSOR_HIDE;
     } else {
         move_to(t, image.currow, image.curcol, out);
-        if (t.cursor != look) {
-            if (t.shapes) out += look == TERM_CURSOR_BLOCK ? SEQ_SHAPE_BLOCK : SEQ_SHAPE_UNDERLINE;
-            out += SEQ_CURSOR_SHOW;
+        bool block = look == TERM_CURSOR_BLOCK;
+        if (t.shapes && block != t.block) {
+            out += block ? SEQ_SHAPE_BLOCK : SEQ_SHAPE_OWN;
+            t.block = block;
+            t.shaped = true;
         }
+        if (t.cursor != look) out += SEQ_CURSOR_SHOW;
     }
     t.cursor = look;
 }

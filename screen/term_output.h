@@ -40,6 +40,10 @@ struct TermOutput {
     int row = -1, col = -1;      // terminal cursor position, -1 unknown
     int8_t cursor = TERM_CURSOR_UNKNOWN;  // cursor look last sent
     bool shapes = true;          // the terminal takes DECSCUSR (the Linux console may print it)
+    // The underline is the terminal's own cursor, left as the user has it;
+    // only a block is asked for, and then the terminal's own asked back.
+    bool block = false;          // the terminal shows the block we asked for (kept by invalidate)
+    bool shaped = false;         // a shape was ever sent: the terminal's own must be asked back at the end
     bool colours256 = false;     // send the PC's colours as 256-colour indexes
     TermView view;               // the view shown was drawn in
 };

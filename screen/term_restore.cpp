@@ -48,6 +48,7 @@ struct Guard {
     volatile sig_atomic_t dead = 0;
     volatile sig_atomic_t resized = 0;
     volatile sig_atomic_t resumed = 0;
+    volatile sig_atomic_t hearhup = 0;  // SIGHUP is heard, not fatal
     int wake[2] = {-1, -1};
     bool installed = false;
 };
@@ -108,6 +109,12 @@ void resume() {
 void on_fatal(int sig) {
     int e = errno;
     term_restore_now();
+    if (sig == SIGHUP && g.hearhup) {
+        g.dead = 1;
+        wake();
+        errno = e;
+        return;
+    }
     if (sig > 0 && sig < static_cast<int>(old_actions.size())) sigaction(sig, &old_actions[sig], nullptr);
     raise(sig);  // delivered with the old action once this handler returns
     errno = e;
@@ -237,6 +244,17 @@ void term_restore_pop(std::string& out) {
     prepare();
 }
 
+void term_restore_drop(const char* set, std::string& out) {
+    for (int i = g.nsteps - 1; i >= 0; --i) {
+        if (g.steps[i].set != set) continue;
+        out += g.steps[i].undo;
+        for (int j = i; j + 1 < g.nsteps; ++j) g.steps[j] = g.steps[j + 1];
+        --g.nsteps;
+        prepare();
+        return;
+    }
+}
+
 void term_restore_end() {
     if (g.active) {
         std::string out;
@@ -282,6 +300,8 @@ bool term_write(const char* buf, size_t n) {
     }
     return true;
 }
+
+void term_restore_hear_hangup(bool on) { g.hearhup = on ? 1 : 0; }
 
 bool term_restore_active() { return g.active != 0; }
 bool term_dead() { return g.dead != 0; }

@@ -31,6 +31,10 @@ void term_restore_push(const char* set, const char* undo);
 // Takes the last step off, appending its undo bytes to out.
 void term_restore_pop(std::string& out);
 
+// Takes the step whose set bytes are set off, wherever it stands,
+// appending its undo bytes to out.
+void term_restore_drop(const char* set, std::string& out);
+
 // The normal end: undoes every step (one write, then termios). Idempotent.
 void term_restore_end();
 
@@ -40,6 +44,10 @@ void term_restore_now();
 // Writes all of buf to the terminal unless it is dead; a write error other
 // than an interruption marks it dead. Safe in a signal handler.
 bool term_write(const char* buf, size_t n);
+
+// SIGHUP restores what it can and marks the terminal dead, waking a wait,
+// instead of ending the process (its owner hears of it and ends itself).
+void term_restore_hear_hangup(bool on);
 
 // The terminal is in our modes (set up, not suspended).
 bool term_restore_active();

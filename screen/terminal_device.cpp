@@ -4,7 +4,9 @@
 // Invariants: nothing is written while the terminal is not in our modes
 // (before enter, after leave, while suspended) or once it is dead; every
 // show is one write; a resize, a resume or the end of the size notice
-// repaints everything.
+// repaints everything. While the terminal is too small for what must be
+// seen the program is held: its clock stands still and what is read is
+// dropped (keys with one bell), until a resize lets it be seen again.
 #include "screen/terminal_device.h"
 #include <chrono>
 
@@ -36,16 +38,21 @@ struct Mode {
 };
 constexpr Mode MODES[] = {
     {"\x1b[?1049h", "\x1b[?1049l"},          // alternate screen (the main one comes back on leave)
-    {"\x1b[?25l", "\x1b[0 q\x1b[?25h"},      // cursor hidden until placed; back: default look, visible
+    {"\x1b[?25l", "\x1b[?25h"},              // cursor hidden until placed; visible again after
     {"\x1b[?7l", "\x1b[?7h"},                // autowrap off: the last cell never scrolls the screen
     {"\x1b[0m", "\x1b[0m"},                  // colours
     {"\x1b=", "\x1b[?1l\x1b>"},              // application keypad: keypad keys arrive as SS3
-    {"\x1b[?1036h", "\x1b[?1036l"},          // xterm: Alt+key arrives Esc-prefixed
+    {"\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"},  // xterm: Alt+key Esc-prefixed; the user's setting saved, put back
+    {"\x1b[?2004h", "\x1b[?2004l"},          // bracketed paste: a paste comes marked, not as keys
 };
+// Pushed once a cursor shape was sent: at the end the terminal's own comes back.
+constexpr Mode SHAPE_MODE = {"", "\x1b[0 q"};
 constexpr Mode MOUSE_MODE = {"\x1b[?1003h\x1b[?1006h",                          // any motion, SGR reports
                              "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l"};  // every mouse mode off
 
 constexpr size_t BACKLOG_MAX = 4096;  // items decoded and not yet taken
+constexpr size_t READ_BLOCK = 1024;   // bytes per read; read only when that many items fit
+constexpr int64_t BELL_GAP_MS = 100;  // a bell asked for sooner after the last ask is the same burst
 
 int64_t monotonic_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -58,7 +65,17 @@ struct TerminalDevice : Device {
     TermOutput enc;
     std::vector<InputItem> queue;  // decoded, not yet taken: at most BACKLOG_MAX (and one Esc)
     size_t qhead = 0;
-    int64_t lastbyte = 0;          // clock when the last byte arrived
+    int64_t lastbyte = 0;          // monotonic ms when the last byte arrived
+    int64_t lastbell = INT64_MIN / 2;  // monotonic ms of the last bell asked for
+    // Held: the terminal is too small to show what must be seen, so the
+    // program gets no input and its clock stands still until it is seen again.
+    bool held = false;
+    int64_t heldsince = 0;         // monotonic ms when the hold began
+    int64_t heldms = 0;            // every earlier hold, in total
+    ScreenImage lastimage{};       // size and needed rectangle of the last show (cells unused)
+    bool shown = false;            // lastimage is set
+    bool shapestep = false;        // SHAPE_MODE is on the undo stack
+    std::vector<InputItem> dropped;  // decoded while held
     bool entered = false;
     bool mouseon = false;
     bool isgone = false;
@@ -69,9 +86,14 @@ struct TerminalDevice : Device {
     bool inputready = true;  // the terminal may hold unread input
     std::string frame;
 
-    TerminalDevice(int in, int out, const char* name) : infd(in), outfd(out), program(name ? name : "This program") {
+    bool nomouse = false;  // inside GNU screen, where reporting would hold Esc back
+
+    TerminalDevice(int in, int out, const char* name, unsigned options)
+        : infd(in), outfd(out), program(name ? name : "This program") {
         const char* term = std::getenv("TERM");
         linuxconsole = term && std::strncmp(term, "linux", 5) == 0;
+        nomouse = std::getenv("STY") != nullptr && !(options & TERM_MOUSE_NEEDED);
+        term_restore_hear_hangup((options & TERM_HEAR_HANGUP) != 0);
         dec.linuxkeys = linuxconsole;
         enc.shapes = !linuxconsole;
         enc.colours256 = term_has_256_colours(term, std::getenv("COLORTERM"));
@@ -107,6 +129,7 @@ struct TerminalDevice : Device {
             inputready = true;
             read_size();
             term_output_invalidate(enc);
+            enc.block = false;  // the stop gave the terminal its own cursor back
             noticeshown = false;
             report_size();
         }
@@ -126,6 +149,75 @@ struct TerminalDevice : Device {
         *cols = static_cast<int16_t>(termcols);
     }
 
+    void set_held(bool on) {
+        if (on == held) return;
+        int64_t now = monotonic_ms();
+        if (on)
+            heldsince = now;
+        else
+            heldms += now - heldsince;
+        held = on;
+    }
+
+    // After a resize or resume: whether the program can be seen again. While
+    // it cannot, the notice shows and the program stays held.
+    void refit() {
+        if (!shown || !live()) return;
+        // A screen that follows the terminal takes a new size first (what
+        // comes after it waits for that); only then can it be judged.
+        if (lastimage.follows && (fit_rows(termrows) != lastimage.rows || fit_cols(termcols) != lastimage.cols)) {
+            set_held(false);
+            return;
+        }
+        TermView view;
+        int needrows, needcols;
+        if (term_view_of(lastimage, termrows, termcols, &view, &needrows, &needcols)) {
+            set_held(false);
+            return;
+        }
+        set_held(true);
+        if (noticeshown) return;
+        frame.clear();
+        show_notice(needrows, needcols);
+        if (!term_write(frame.data(), frame.size())) hang_up();
+    }
+
+    // Input that arrived while held: never the program's. Keys and pastes
+    // get one bell.
+    void drop_held_input(bool quiet) {
+        dropped.clear();
+        if (quiet) term_input_quiet(dec, monotonic_ms() - lastbyte, 0, dropped);
+        else read_input(0, dropped);
+        bool bell = false;
+        for (const InputItem& it : dropped) {
+            if (it.kind == INPUT_PASTE && !dec.pastes.empty()) dec.pastes.pop_back();
+            bell = bell || it.kind != INPUT_MOUSE;
+        }
+        if (bell) beep();
+    }
+
+    void wait_held() {
+        while (held && !isgone) {
+            bool reading = live();
+            int timeout = -1;
+            if (reading && term_input_pending(dec))
+                timeout = static_cast<int>(std::max<int64_t>(lastbyte + term_input_wait_ms(dec) - monotonic_ms(), 0));
+            pollfd p[2] = {{term_wake_fd(), POLLIN, 0}, {infd, POLLIN, 0}};
+            if (p[0].fd < 0) p[0].events = 0;
+            int r = poll(p, reading ? 2 : 1, timeout);
+            if (r < 0) continue;  // a signal; its byte is in the pipe
+            if (r == 0 && reading) drop_held_input(true);
+            if (reading && p[1].revents != 0) {
+                inputready = true;
+                drop_held_input(false);
+            }
+            if (p[0].revents & POLLIN) {
+                take_events(true);
+                refit();
+            }
+        }
+    }
+
     void hang_up() {
         isgone = true;
         term_mark_dead();
@@ -135,12 +227,15 @@ struct TerminalDevice : Device {
     // BACKLOG_MAX items the tty is not read: the terminal holds the rest, as
     // it does for any program that reads slowly. Each byte gives at most one
     // item, so a read of the room left cannot overfill it.
-    void read_input(uint8_t shift) {
-        uint8_t buf[4096];
+    void read_input(uint8_t shift, std::vector<InputItem>& into) {
+        uint8_t buf[READ_BLOCK];
+        bool backlog = &into == &queue;  // input read while held is dropped: no limit
         for (int reads = 0; reads < 16; ++reads) {
-            size_t waiting = queue.size() - qhead;
-            if (waiting >= BACKLOG_MAX) return;  // inputready stays set: read again once taken
-            if (qhead >= waiting) {
+            size_t waiting = backlog ? queue.size() - qhead : 0;
+            // Only when a whole block fits: a full backlog read byte by byte
+            // would cost a read and a poll per item.
+            if (waiting + READ_BLOCK > BACKLOG_MAX) return;  // inputready stays set: read again once taken
+            if (backlog && qhead >= waiting) {
                 // Taken items go once they are at least as many as the waiting
                 // ones, so each is moved at most once on average.
                 queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(qhead));
@@ -158,8 +253,8 @@ struct TerminalDevice : Device {
             }
             ssize_t n = read(infd, buf, std::min(room, sizeof buf));
             if (n > 0) {
-                lastbyte = clock_ms();
-                term_input_feed(dec, buf, static_cast<size_t>(n), shift, queue);
+                lastbyte = monotonic_ms();
+                term_input_feed(dec, buf, static_cast<size_t>(n), shift, into);
                 continue;
             }
             if (n == 0 || (errno != EINTR && errno != EAGAIN)) hang_up();  // end of input, EIO
@@ -167,7 +262,11 @@ struct TerminalDevice : Device {
         }
     }
 
-    int64_t clock_ms() override { return monotonic_ms(); }
+    // Stands still while held.
+    int64_t clock_ms() override {
+        int64_t now = monotonic_ms();
+        return now - heldms - (held ? now - heldsince : 0);
+    }
 
     int64_t time_of_day_ms() override {
         auto now = std::chrono::system_clock::now();
@@ -182,14 +281,21 @@ struct TerminalDevice : Device {
     size_t take_input(InputItem* out, size_t max, uint8_t shift) override {
         // Idle wake-ups must stay cheap: the terminal is asked again only
         // after a wait saw it readable (or it was not drained last time).
+        if (held) {
+            if (live() && inputready) drop_held_input(false);
+            return 0;
+        }
         if (live()) {
-            if (inputready) read_input(shift);
+            if (inputready) read_input(shift, queue);
             // Quiet only once the tty is drained: the rest of a sequence may
             // wait there while the backlog is full.
-            if (!inputready && term_input_pending(dec)) term_input_quiet(dec, clock_ms() - lastbyte, shift, queue);
+            if (!inputready && term_input_pending(dec)) term_input_quiet(dec, monotonic_ms() - lastbyte, shift, queue);
         }
         size_t n = 0;
-        while (n < max && qhead < queue.size()) out[n++] = queue[qhead++];
+        while (n < max && qhead < queue.size()) {
+            out[n] = queue[qhead++];
+            if (out[n++].kind == INPUT_PASTE) break;
+        }
         if (qhead == queue.size()) {
             queue.clear();
             qhead = 0;
@@ -197,19 +303,34 @@ struct TerminalDevice : Device {
         return n;
     }
 
+    std::string take_paste() override {
+        if (dec.pastes.empty()) return {};
+        std::string text = std::move(dec.pastes.front());
+        dec.pastes.pop_front();
+        return text;
+    }
+
     void wait(int64_t until_ms) override {
-        if (qhead < queue.size() || isgone) return;
-        int64_t now = clock_ms();
-        int64_t timeout = until_ms - now;
+        if (isgone) return;
+        if (held) {
+            wait_held();
+            return;
+        }
+        if (qhead < queue.size()) return;
+        int64_t timeout = until_ms - clock_ms();
         bool reading = live();
-        if (reading && term_input_pending(dec)) timeout = std::min(timeout, lastbyte + TERM_ESC_WAIT_MS - now);
+        if (reading && term_input_pending(dec))
+            timeout = std::min(timeout, lastbyte + term_input_wait_ms(dec) - monotonic_ms());
         if (timeout <= 0) return;
         pollfd p[2] = {{term_wake_fd(), POLLIN, 0}, {infd, POLLIN, 0}};
         int n = reading ? 2 : 1;
         if (p[0].fd < 0) p[0].events = 0;
         int r = poll(p, static_cast<nfds_t>(n), static_cast<int>(std::min<int64_t>(timeout, INT_MAX)));
         if (r < 0 || (n == 2 && p[1].revents != 0)) inputready = true;
-        if (r > 0 && (p[0].revents & POLLIN)) take_events(true);
+        if (r > 0 && (p[0].revents & POLLIN)) {
+            take_events(true);
+            refit();
+        }
     }
 
     void show_notice(int needrows, int needcols) {
@@ -234,15 +355,24 @@ struct TerminalDevice : Device {
         frame.clear();
         TermView view;
         int needrows, needcols;
+        lastimage = image;
+        lastimage.cells = nullptr;
+        shown = true;
         if (!term_view_of(image, termrows, termcols, &view, &needrows, &needcols)) {
             if (!noticeshown) show_notice(needrows, needcols);
+            set_held(true);
         } else {
+            set_held(false);
             noticeshown = false;
             dec.top = view.top;
             dec.left = view.left;
             dec.rows = image.rows;
             dec.cols = image.cols;
             term_output_encode(enc, image, view, frame);
+            if (enc.shaped && !shapestep) {
+                term_restore_push(SHAPE_MODE.set, SHAPE_MODE.undo);
+                shapestep = true;
+            }
         }
         if (!frame.empty() && !term_write(frame.data(), frame.size())) hang_up();
     }
@@ -264,6 +394,8 @@ struct TerminalDevice : Device {
         }
         entered = true;
         inputready = true;
+        shapestep = false;
+        enc.block = enc.shaped = false;
         read_size();
         term_output_invalidate(enc);
         noticeshown = false;
@@ -274,10 +406,11 @@ struct TerminalDevice : Device {
     void leave() override {
         if (!entered) return;
         entered = false;
+        set_held(false);
         term_restore_end();
     }
 
-    bool mouse_available() override { return !linuxconsole; }
+    bool mouse_available() override { return !linuxconsole && !nomouse; }
 
     void mouse_enable(bool on) override {
         if (on == mouseon) return;
@@ -288,21 +421,35 @@ struct TerminalDevice : Device {
             term_restore_push(MOUSE_MODE.set, MOUSE_MODE.undo);
             frame = MOUSE_MODE.set;
         } else {
-            term_restore_pop(frame);
+            term_restore_drop(MOUSE_MODE.set, frame);
         }
         if (term_restore_active() && !term_write(frame.data(), frame.size())) hang_up();
     }
 
     bool gone() override { return isgone || term_dead(); }
 
+    // One bell per burst: a flood of refused input rings once, not once a character.
     void beep() override {
-        if (live() && !term_write("\a", 1)) hang_up();
+        int64_t now = monotonic_ms();
+        bool ring = now - lastbell >= BELL_GAP_MS;
+        lastbell = now;
+        if (ring && live() && !term_write("\a", 1)) hang_up();
     }
 };
 
 }  // namespace
 
-Device* open_terminal_device_on(int infd, int outfd, std::string* why, const char* program) {
+// A terminal that takes no escape sequences (an editor's shell buffer, a
+// serial console set up as one); unset or unknown names get xterm's.
+static bool dumb_terminal(std::string* why) {
+    const char* term = std::getenv("TERM");
+    if (!term || std::strcmp(term, "dumb") != 0) return false;
+    if (why) *why = "this terminal (TERM=dumb) cannot show the screen";
+    return true;
+}
+
+Device* open_terminal_device_on(int infd, int outfd, std::string* why, const char* program, unsigned options) {
+    if (dumb_terminal(why)) return nullptr;
     if (!isatty(infd)) {
         if (why) *why = "standard input is not a terminal";
         return nullptr;
@@ -311,25 +458,27 @@ Device* open_terminal_device_on(int infd, int outfd, std::string* why, const cha
         if (why) *why = "standard output is not a terminal";
         return nullptr;
     }
-    return new TerminalDevice(infd, outfd, program);
+    return new TerminalDevice(infd, outfd, program, options);
 }
 
-Device* open_terminal_device(std::string* why, const char* program) {
-    return open_terminal_device_on(STDIN_FILENO, STDOUT_FILENO, why, program);
+Device* open_terminal_device(std::string* why, const char* program, unsigned options) {
+    return open_terminal_device_on(STDIN_FILENO, STDOUT_FILENO, why, program, options);
 }
 
-Device* open_controlling_terminal_device(std::string* why, const char* program) {
-    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return new TerminalDevice(STDIN_FILENO, STDOUT_FILENO, program);
+Device* open_controlling_terminal_device(std::string* why, const char* program, unsigned options) {
+    if (dumb_terminal(why)) return nullptr;
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
+        return new TerminalDevice(STDIN_FILENO, STDOUT_FILENO, program, options);
     // Input or output redirected (todo > items.txt): draw on the controlling
     // terminal, as other terminal tools do, and leave both streams alone.
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0 && isatty(fd)) {
-        auto* device = new TerminalDevice(fd, fd, program);
+        auto* device = new TerminalDevice(fd, fd, program, options);
         device->ownfd = fd;
         return device;
     }
     if (fd >= 0) close(fd);
-    return open_terminal_device_on(STDIN_FILENO, STDOUT_FILENO, why, program);
+    return open_terminal_device_on(STDIN_FILENO, STDOUT_FILENO, why, program, options);
 }
 
 }  // namespace velm

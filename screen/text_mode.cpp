@@ -86,8 +86,8 @@ void pc_set_fit(bool on) {
 }
 
 void pc_fit_size(int* rows, int* cols) {
-    *rows = std::clamp<int>(pc.disprows, FIT_MIN_ROWS, TEXT_MAX_ROWS);
-    *cols = std::clamp<int>(pc.dispcols, FIT_MIN_COLS, TEXT_MAX_COLS);
+    *rows = fit_rows(pc.disprows);
+    *cols = fit_cols(pc.dispcols);
 }
 
 // Compared with the size last taken, not the mode's: a size the BIOS

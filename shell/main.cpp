@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "screen/pc.h"
+#include "screen/terminal_device.h"
 #include "shell/shell.h"
 #include "ui/terminal_app.h"
 
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
     set_option_letters(qz_option_letters);
     parse_options(argc, argv);
 
-    Device* device = pc_open_terminal("qz", false);
+    // Steering by mouse is asked for: the mouse is taken even where it costs Esc (GNU screen).
+    Device* device = pc_open_terminal("qz", false, mouse_mode ? TERM_MOUSE_NEEDED : 0);
     if (device == nullptr) std::exit(1);
     pc_set_gone_handler(terminal_gone);
     int status = run_game();

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "screen/cp437.h"
 #include "screen/keys.h"
 #include "screen/mouse.h"
+#include "screen/paste.h"
 #include "screen/pc.h"
 #include "screen/video.h"
 
@@ -33,7 +35,7 @@ bool device_quiet(const TestDevice& d) {
 
 [[noreturn]] void give_up(const TestDevice& d, const char* why) {
     std::fprintf(stderr, "test kit: %s (virtual clock %lld ms); the screen:\n", why, static_cast<long long>(d.clock));
-    for (int r = 0; r < d.rows; ++r) std::fprintf(stderr, "%s\n", d.row_text(r).c_str());
+    for (int r = 0; r < d.rows; ++r) std::fprintf(stderr, "%s\n", cp437_to_utf8(d.row_text(r)).c_str());
     std::abort();
 }
 
@@ -115,6 +117,10 @@ size_t TestDevice::take_input(InputItem* out, size_t max, uint8_t shift) {
     if (n == 0 && max > 0 && !paced.empty() && caught_up()) {
         out[n++] = paced.front();
         paced.pop_front();
+        if (out[0].kind == INPUT_PASTE && !pastes.empty()) {
+            lastpaste = std::move(pastes.front());
+            pastes.pop_front();
+        }
     }
     return n;
 }
@@ -156,8 +162,18 @@ void press_keys(TestMachine& m, std::initializer_list<uint16_t> keys) {
 }
 
 void type_text(TestMachine& m, std::string_view text) {
-    for (char c : text)
-        if (uint16_t k = key_char(c)) press_key(m, k);
+    for (TextReader r(text); !r.done();) {
+        int16_t code = r.next();
+        uint16_t k = code < 0 ? KEY_NOCHAR : key_char(static_cast<char>(code));
+        if (k) press_key(m, k);
+    }
+}
+
+void paste_text(TestMachine& m, std::string_view utf8) {
+    PasteText p;
+    paste_add(p, std::string(utf8));
+    pace(m, InputItem{INPUT_PASTE, 0, static_cast<uint16_t>(p.lacked ? 1 : 0), 0, 0, 0});
+    m.dev.pastes.push_back(std::move(p.text));
 }
 
 void click_at(TestMachine& m, int16_t row, int16_t col) {
@@ -258,9 +274,18 @@ std::string shown_attr_map(const TestMachine& m, const Rect& rect, std::initiali
 
 std::string shown_screen(const TestMachine& m) { return m.dev.screen_text(); }
 
+std::string shown_text_utf8(const TestMachine& m, int row, int col, int count) {
+    return cp437_to_utf8(shown_text(m, row, col, count));
+}
+
+std::string shown_text_utf8(const TestMachine& m, const Rect& rect) { return cp437_to_utf8(shown_text(m, rect)); }
+
+std::string shown_screen_utf8(const TestMachine& m) { return cp437_to_utf8(shown_screen(m)); }
+
 Point find_text(const TestMachine& m, std::string_view text) {
+    std::string codes = utf8_to_cp437(text);
     for (int row = 0; row < m.dev.rows; ++row) {
-        size_t at = shown_text(m, row).find(text);
+        size_t at = shown_text(m, row).find(codes);
         if (at != std::string::npos) return {static_cast<int16_t>(row), static_cast<int16_t>(at)};
     }
     return {-1, -1};

@@ -30,13 +30,15 @@
 // no key overtakes the click that an Enter before it posted.
 //
 // The shown page is what the program last put on the (emulated) screen:
-// characters as code page 437 bytes and their attribute bytes. A program
+// characters as code page 437 bytes (the _utf8 readers give them as UTF-8)
+// and their attribute bytes. A program
 // shows its page whenever it looks for input, so a step sees it current;
 // after the program returned, run_until_quiet brings it up to date.
 //
 // When every step has run and the program stays quiet for patience_ms of
 // virtual time, the test is stuck (it waits for input no step gives): the
-// kit calls on_stuck, or prints the screen on standard error and aborts.
+// kit calls on_stuck, or prints the screen (in UTF-8) on standard error and
+// aborts.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -67,6 +69,7 @@ uint16_t key_ctrl(char c);
 struct TestDevice : MemoryDevice {
     using MemoryDevice::MemoryDevice;
     std::deque<InputItem> paced;               // kit input not yet delivered
+    std::deque<std::string> pastes;            // texts of the pastes in paced, in order
     std::deque<std::function<void()>> steps;   // to run at quiet moments
     int64_t patience_ms = 60 * 1000;
     int64_t lastprogress = 0;                  // clock when a step last ran
@@ -91,7 +94,13 @@ struct TestMachine {
 // Input, in order, at the program's own pace.
 void press_key(TestMachine& m, uint16_t key);
 void press_keys(TestMachine& m, std::initializer_list<uint16_t> keys);
-void type_text(TestMachine& m, std::string_view text);  // each byte through key_char
+// Each character of a text as its key, the text read as the library reads a
+// program's (screen/cp437.h): its code page 437 code through key_char, and
+// KEY_NOCHAR for a character the code page lacks, as the terminal gives it.
+void type_text(TestMachine& m, std::string_view text);
+// A paste of UTF-8 text (the terminal's bracketed paste): for the focused
+// edit box, nothing anywhere else.
+void paste_text(TestMachine& m, std::string_view utf8);
 // A left click (press and release) at a cell of the screen.
 void click_at(TestMachine& m, int16_t row, int16_t col);
 void click_at(TestMachine& m, Point cell);
@@ -130,7 +139,12 @@ std::string shown_attr_map(const TestMachine& m, int row, int col, int count, st
 std::string shown_attr_map(const TestMachine& m, const Rect& rect, std::initializer_list<AttrMark> legend);
 // The whole page, rows joined with '\n'.
 std::string shown_screen(const TestMachine& m);
-// The first cell (row by row) where text begins, or {-1, -1}.
+// The same texts in UTF-8, each cell as its glyph (a 0 cell as a space).
+std::string shown_text_utf8(const TestMachine& m, int row, int col = 0, int count = -1);
+std::string shown_text_utf8(const TestMachine& m, const Rect& rect);
+std::string shown_screen_utf8(const TestMachine& m);
+// The first cell (row by row) where text begins, or {-1, -1}; the text is
+// read as the library reads a program's text (UTF-8, code page 437 bytes).
 Point find_text(const TestMachine& m, std::string_view text);
 // Bells rung so far (beep).
 int bells(const TestMachine& m);

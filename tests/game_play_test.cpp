@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/keys.h"
 #include "screen/pc.h"
 #include "tests/game_script.h"
 #include "ui/controls/controls.h"
@@ -379,6 +380,7 @@ TEST(GameRun, KeysOfBothPlayers) {
         {"keypad 2 with Num Lock", 0x5032, 1, 0, false, false, true},
         {"q does nothing", 0x1071, 0, 0, false, false, false},
         {"Alt+A does nothing", 0x1E00, 0, 0, false, false, false},
+        {"a character code page 437 lacks does nothing", KEY_NOCHAR, 0, 0, false, false, false},
     };
     GameScript s;
     PlayerState before[2];
@@ -568,8 +570,8 @@ TEST(GameRun, RestartAnsweredYes) {
         EXPECT_EQ(s.text(4, 45, 2), "1 ");
         EXPECT_EQ(s.text(6, 45, 3), "0  ");
         EXPECT_EQ(s.text(7, 45, 4), "0.0 ");
-        EXPECT_EQ(s.text(21, 29, 8), "00:00:03") << "the time keeps its old text at first";
-        EXPECT_EQ(s.text(21, 41, 8), "00:00:03");
+        EXPECT_EQ(s.text(21, 29, 8), "00:00:00") << "the new game's time at once";
+        EXPECT_EQ(s.text(21, 41, 8), "00:00:00");
     });
     s.at(T0 + 3500 + 1500, [&] {
         EXPECT_EQ(s.text(21, 29, 8), "00:00:01");

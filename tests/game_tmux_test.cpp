@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,6 +51,8 @@ int piece_left(const Grid& g, int wellleft) {
             if (g.at(r, c) && (best < 0 || c < best)) best = c;
     return best;
 }
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 std::string slurp(const std::string& path) {
     std::ifstream f(path);
@@ -279,6 +282,113 @@ TEST(GameInTmux, PlaysAt80x24) {
 TEST(GameInTmux, PlaysAt80x23AndAsksForThatSizeBelowIt) {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
     play_cropped(23);
+}
+
+// The top row of a well's piece (rows 2 to 21), or -1 when it shows none.
+int piece_top(const Grid& g, int wellleft) {
+    for (int r = 2; r <= 21; ++r)
+        for (int c = wellleft; c < wellleft + 20; ++c)
+            if (g.at(r, c)) return r;
+    return -1;
+}
+
+// A time field (row 21, the left player's at column 29, the right's at 41)
+// in seconds, or -1 when it shows no time.
+int shown_seconds(TmuxSession& t, int col) {
+    std::string hms = text_at(t.cells(), 21, col, 8);
+    int h = 0, m = 0, s = 0;
+    if (std::sscanf(hms.c_str(), "%d:%d:%d", &h, &m, &s) != 3) return -1;
+    return h * 3600 + m * 60 + s;
+}
+
+void wait_seconds(TmuxSession& t, int col, int want) {
+    for (int i = 0; i < 300 && shown_seconds(t, col) < want; ++i) pause(20);
+    ASSERT_GE(shown_seconds(t, col), want) << t.capture();
+}
+
+std::string qz_command(const char* args = "") { return std::string(QZ_BINARY_DIR) + "/qz" + args; }
+
+// Nothing runs unseen: behind the too-small notice the game stands still,
+// its clock too, and keys typed meanwhile are dropped.
+TEST(GameInTmux, HeldWhileTheTerminalIsTooSmall) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession t(qz_command());
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t.wait_for("ESC     quit", 5000)) << t.capture();
+    wait_seconds(t, 29, 1);
+    Grid before = screen_grid(t);
+    int left = shown_seconds(t, 29), right = shown_seconds(t, 41);
+    t.tmux("resize-window -t 0 -x 60 -y 20");
+    ASSERT_TRUE(t.wait_for("too small", 3000)) << t.capture();
+    t.send_literal("aaaa");
+    t.send("Escape");
+    pause(5000);
+    EXPECT_NE(t.capture().find("too small"), std::string::npos) << "no box behind the notice: " << t.capture();
+    t.tmux("resize-window -t 0 -x 80 -y 25");
+    ASSERT_TRUE(t.wait_for("ESC     quit", 3000)) << t.capture();
+    Grid after = screen_grid(t);
+    EXPECT_LE(shown_seconds(t, 29) - left, 1) << t.capture();
+    EXPECT_LE(shown_seconds(t, 41) - right, 1);
+    for (int well : {8, 50}) {
+        EXPECT_EQ(piece_left(after, well), piece_left(before, well)) << "the keys were dropped, well " << well;
+        // At most a second of play more: three rows at level 1.
+        EXPECT_LE(piece_top(after, well) - piece_top(before, well), 3) << "well " << well << "\n" << t.capture(true);
+        EXPECT_EQ(lower_half_cells(after, well), lower_half_cells(before, well)) << "nothing landed, well " << well;
+    }
+    EXPECT_EQ(t.capture().find("Are you sure"), std::string::npos) << "the Esc typed meanwhile was dropped";
+    quit(t);
+}
+
+TEST(GameInTmux, RestartShowsTheNewGameAtOnce) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession t(qz_command());
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t.wait_for("ESC     quit", 5000)) << t.capture();
+    wait_seconds(t, 29, 2);
+    t.send("r");
+    ASSERT_TRUE(t.wait_for("want to restart?", 3000)) << t.capture();
+    t.send("y");
+    for (int i = 0; i < 100 && t.capture().find("restart?") != std::string::npos; ++i) pause(10);
+    ASSERT_EQ(t.capture().find("restart?"), std::string::npos) << t.capture();
+    EXPECT_EQ(text_at(t.cells(), 21, 29, 8), "00:00:00") << t.capture();
+    EXPECT_EQ(text_at(t.cells(), 21, 41, 8), "00:00:00");
+    quit(t);
+}
+
+// A paste is no command: bracketed, its letters move no piece and open no
+// box, and a large one is dropped quickly, leaving the game playable.
+TEST(GameInTmux, APasteIsNoCommand) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession t(qz_command());
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t.wait_for("ESC     quit", 5000)) << t.capture();
+    EXPECT_EQ(wait_piece_left(t, 8, 14), 14) << t.capture(true);
+    t.tmux("set-buffer -- 'bhp r\nxd jkl , x\n'");
+    t.tmux("paste-buffer -p -t 0");
+    pause(300);
+    std::string shown = t.capture();
+    for (const char* box : {"About Qz", "Player", "paused", "restart?", "quit?"})
+        EXPECT_EQ(shown.find(box), std::string::npos) << box << "\n" << shown;
+    Grid g = screen_grid(t);
+    EXPECT_EQ(piece_left(g, 8), 14) << "the left piece did not move";
+    EXPECT_EQ(piece_left(g, 50), 56) << "nor the right one";
+    EXPECT_EQ(lower_half_cells(g, 8) + lower_half_cells(g, 50), 0) << "nothing dropped";
+
+    std::string file = "/tmp/qz-paste-" + std::to_string(getpid());
+    {
+        std::ofstream out(file);
+        for (int i = 0; i < 100 * 1024 / 32; ++i) out << "ddddddddddddddd rrrrrrrr bhp xx\n";
+    }
+    t.tmux("load-buffer " + file);
+    std::remove(file.c_str());
+    auto start = std::chrono::steady_clock::now();
+    t.tmux("paste-buffer -p -t 0");
+    t.send("a");
+    EXPECT_EQ(wait_piece_left(t, 8, 12), 12) << "the key after the paste moves the piece\n" << t.capture(true);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(ms, 1000) << "100 KB pasted";
+    EXPECT_EQ(t.capture().find("restart?"), std::string::npos) << t.capture();
+    quit(t);
 }
 
 }  // namespace

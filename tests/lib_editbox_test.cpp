@@ -314,7 +314,8 @@ TEST(CharAccepted, Masks) {
         int16_t expected;
     };
     const Case cases[] = {
-        {'a', 0x01, 1}, {31, 0x01, 0},   {0x7F, 0x01, 1}, {0x80, 0x01, 0}, {0x9F, 0x01, 0}, {0xA0, 0x01, 1},
+        // 80h-9Fh are letters of code page 437 (Ç ü é ... ƒ): printable, kept.
+        {'a', 0x01, 1}, {31, 0x01, 0},   {0x7F, 0x01, 1}, {0x80, 0x01, 1}, {0x9F, 0x01, 1}, {0xA0, 0x01, 1},
         {'z', 0x02, 1}, {'5', 0x02, 0},  {'5', 0x04, 1},  {'x', 0x04, 0},  {'x', 0x08, 0},  {'F', 0x10, 1},
         {'g', 0x10, 0}, {'7', 0x13, 0},  {'c', 0x13, 1},  {0, 0x00, 1},
         // The edges of each range: the first and last member and the

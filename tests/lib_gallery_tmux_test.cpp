@@ -3,7 +3,11 @@
 // OK pressed, and the chosen values printed once the terminal is restored.
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+#include <unistd.h>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -164,6 +168,122 @@ TEST(GalleryTmux, PasteArrivesWholeAndInOrder) {
         ASSERT_TRUE(t.wait_for("status=0")) << t.capture();
         EXPECT_NE(t.capture().find("name: in order: whole\n"), std::string::npos) << t.capture();
     }
+}
+
+TEST(GalleryTmux, ABracketedPasteIsOneLineOfText) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession t(command);
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t.wait_for("Qz library gallery")) << t.capture();
+    t.tmux("set-buffer -- 'first\nsecond'");
+    t.tmux("paste-buffer -p -t 0");
+    EXPECT_TRUE(t.wait_for("first second")) << t.capture();
+    EXPECT_EQ(t.wait_exit(300), -1) << "the line break pressed no button: " << t.capture();
+    t.send("Escape");
+    ASSERT_TRUE(t.wait_for("status=0")) << t.capture();
+    std::string out = t.capture();
+    EXPECT_NE(out.find("result: Cancel"), std::string::npos) << out;
+    EXPECT_NE(out.find("name: first second\n"), std::string::npos) << out;
+}
+
+// Behind the too-small notice a dialog hears nothing: typing and Enter do
+// nothing until it is seen again.
+TEST(GalleryTmux, HeldWhileTheTerminalIsTooSmall) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession t(command);
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t.wait_for("Qz library gallery")) << t.capture();
+    t.tmux("resize-window -t 0 -x 60 -y 20");
+    ASSERT_TRUE(t.wait_for("too small")) << t.capture();
+    t.send_literal("Eve");
+    t.send("Enter");
+    t.send_literal("y");
+    EXPECT_EQ(t.wait_exit(500), -1) << "nothing was saved unseen: " << t.capture();
+    t.tmux("resize-window -t 0 -x 80 -y 25");
+    ASSERT_TRUE(t.wait_for("Qz library gallery")) << t.capture();
+    EXPECT_EQ(t.capture().find("Eve"), std::string::npos) << t.capture();
+    t.send_literal("Ann");
+    t.send("Escape");
+    ASSERT_TRUE(t.wait_for("status=0")) << t.capture();
+    std::string out = t.capture();
+    EXPECT_NE(out.find("result: Cancel"), std::string::npos) << out;
+    EXPECT_NE(out.find("name: Ann\n"), std::string::npos) << out;
+}
+
+// A UTF-8 text as code points by iconv, an independent decoder; false for
+// bytes that are not UTF-8.
+bool decode_utf8(const std::string& bytes, std::u32string& out) {
+    iconv_t cd = iconv_open("UTF-32LE", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string in = bytes;
+    std::u32string buf(bytes.size(), U'\0');
+    char* ip = in.data();
+    char* op = reinterpret_cast<char*>(buf.data());
+    size_t il = in.size(), ol = buf.size() * sizeof(char32_t);
+    size_t r = iconv(cd, &ip, &il, &op, &ol);
+    iconv_close(cd);
+    if (r == static_cast<size_t>(-1) || il != 0) return false;
+    buf.resize(buf.size() - ol / sizeof(char32_t));
+    out = buf;
+    return true;
+}
+
+// The cells of a row of the pane as UTF-8.
+std::string row_utf8(TmuxSession& t, int row, int col, int count) {
+    TmuxCells cells = t.cells();
+    std::u32string s;
+    for (int c = col; c < col + count; ++c) s += cell_at(cells, row, c).ch;
+    std::string out;
+    for (char32_t ch : s) {
+        if (ch < 0x80) {
+            out += static_cast<char>(ch);
+        } else if (ch < 0x800) {
+            out += static_cast<char>(0xC0 | (ch >> 6));
+            out += static_cast<char>(0x80 | (ch & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (ch >> 12));
+            out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (ch & 0x3F));
+        }
+    }
+    return out;
+}
+
+TEST(GalleryTmux, AUtf8NameShowsAndIsPrintedByteForByte) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    const std::string name = "Jos\xC3\xA9 M\xC3\xBCller Zo\xC3\xAB Stra\xC3\x9F" "e";  // José Müller Zoë Straße
+    const std::string outfile = "/tmp/qz-gallery-out." + std::to_string(getpid());
+    TmuxSession t(QZ_BINARY_DIR "/gallery > " + outfile + "; echo \"status=$?\"");
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t.wait_for("Qz library gallery")) << t.capture();
+    t.send_literal(name);
+    t.send("Home");  // the field is as wide as the name: the caret's cell after it scrolled it by one
+    ASSERT_TRUE(t.wait_for(name)) << t.capture();
+    EXPECT_EQ(row_utf8(t, NAME_ROW - 1, NAME_COL - 1, 22), name);
+    EXPECT_EQ(t.tmux("display -p -t 0 '#{window_bell_flag}'"), "0\n");
+    t.send_literal("\xE2\x82\xAC");  // the euro sign: not in code page 437
+    bool rang = false;
+    for (int i = 0; i < 100 && !rang; ++i) {
+        pause_ms(20);
+        rang = t.tmux("display -p -t 0 '#{window_bell_flag}'") == "1\n";
+    }
+    EXPECT_TRUE(rang) << "the euro sign rings the bell";
+    pause_ms(100);
+    EXPECT_EQ(row_utf8(t, NAME_ROW - 1, NAME_COL - 1, 22), name) << "and leaves the field as it was";
+    t.send("Enter");
+    ASSERT_TRUE(t.wait_for("status=0")) << t.capture();
+    std::ifstream in(outfile, std::ios::binary);
+    std::stringstream printed;
+    printed << in.rdbuf();
+    std::remove(outfile.c_str());
+    std::string out = printed.str();
+    size_t at = out.find("name: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    std::string line = out.substr(at + 6, out.find('\n', at) - at - 6);
+    EXPECT_EQ(line, name);
+    std::u32string decoded;
+    ASSERT_TRUE(decode_utf8(line, decoded)) << "valid UTF-8";
+    EXPECT_EQ(decoded, U"Jos\u00E9 M\u00FCller Zo\u00EB Stra\u00DFe");
 }
 
 TEST(GalleryTmux, NoTerminal) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/game_script.h"
+#include "screen/cp437.h"
 #include "ui/controls/controls.h"
 
 using namespace velm;
@@ -233,6 +234,21 @@ TEST(Wakeups, SamePagesAtTheSameTimesWithFarFewerWakeUps) {
     // A box open, and both games over, with no input: next to nothing.
     EXPECT_LE(now.boxopen, 2);
     EXPECT_LE(now.bothover, 2);
+}
+
+// Texts read as UTF-8 change no screen of the game: the same session with
+// every text taken byte for byte as code page 437 shows the same pages.
+TEST(Wakeups, ReadingTextsAsUtf8ChangesNoPage) {
+    utf8_texts = false;
+    Session bytes(false);
+    utf8_texts = true;
+    Session now(false);
+    ASSERT_EQ(bytes.status, 0);
+    ASSERT_EQ(now.status, 0);
+    ASSERT_EQ(bytes.pages.size(), now.pages.size());
+    for (size_t i = 0; i < now.pages.size(); ++i)
+        ASSERT_TRUE(bytes.pages[i] == now.pages[i]) << "page " << i << " differs\nbyte for byte, "
+                                                    << describe(bytes.pages[i]) << "as UTF-8, " << describe(now.pages[i]);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ std::string words(const std::vector<InputItem>& items) {
     for (const InputItem& it : items) {
         char b[48];
         if (it.kind == INPUT_KEY) std::snprintf(b, sizeof b, "%04X ", it.key);
+        else if (it.kind == INPUT_PASTE) std::snprintf(b, sizeof b, "paste%s ", it.cond ? "(lacked)" : "");
         else std::snprintf(b, sizeof b, "mouse(%02X,%X,%d,%d) ", it.cond, it.buttons, it.x, it.y);
         s += b;
     }
@@ -234,8 +235,8 @@ TEST(TermInput, EveryTildeCodeBareAndWithCtrl) {
         {24, "", ""},        {25, "5600", ""},    {26, "5700", ""},    {27, "", ""},
         {28, "5800", ""},    {29, "5900", ""},    {30, "", ""},        {31, "5A00", ""},
         {32, "5B00", ""},    {33, "5C00", ""},    {34, "5D00", ""},    {35, "", ""},
-        {199, "", ""},       {200, "", ""},       {201, "", ""},       {202, "", ""},
-    };
+        {199, "", ""},       {201, "", ""},       {202, "", ""},
+    };  // 200 begins a paste: see the paste tests
     for (const Tilde& c : cases) {
         std::string n = std::to_string(c.code);
         EXPECT_EQ(decode("\x1b[" + n + "~x"), std::string(c.bare) + (*c.bare ? " " : "") + "2D78") << "ESC [ " << n << " ~";
@@ -466,10 +467,78 @@ TEST(TermInput, CutOffAndUnknownSequencesAreDroppedWhole) {
         {"\x1b[1;5Xab", "1E61 3062", "unknown final, then letters"},
         {"\x1b[12\x1b[A", "4800", "a broken CSI ends at the next Esc"},
         {"\x1b[12\ra", "1C0D 1E61", "a broken CSI ends at a control byte"},
-        {"\x1b[200~hi\x1b[201~", "2368 1769", "paste markers dropped, text typed"},
+        {"\x1b[201~hi", "2368 1769", "a paste's end with no paste begun"},
         {"\x80\xbf\xff", "", "stray UTF-8 bytes"},
         {"\xe2\x82z", "2C7A", "broken UTF-8, then a letter"},
     });
+}
+
+// A bracketed paste is one item, its text converted: never keys.
+TEST(TermInput, BracketedPasteIsTextNotKeys) {
+    struct Case {
+        std::string bytes;
+        const char* items;
+        std::string text;
+        const char* note;
+    };
+    const std::string B = "\x1b[200~", E = "\x1b[201~";
+    const Case cases[] = {
+        {B + "hi" + E, "paste", "hi", "plain text"},
+        {B + E, "paste", "", "empty"},
+        {B + "first\nsecond" + E, "paste", "first second", "LF is one space"},
+        {B + "a\r\nb\rc\n" + E, "paste", "a b c ", "CR LF, CR, LF: one space each"},
+        {B + "a\n\nb" + E, "paste", "a  b", "two line breaks, two spaces"},
+        {B + "a\tb\x01\x7f\x1b[Ac" + E, "paste", "a b[Ac", "tab a space, controls and Esc left out"},
+        {B + "\x1b[201" + "x" + E, "paste", "[201x", "a broken end marker is text"},
+        {B + "\x1b\x1b[201~", "paste", "", "Esc just before the end"},
+        {B + "caf\xc3\xa9 \xe2\x96\x91" + E, "paste", "caf\x82 \xb0", "UTF-8 to code page 437"},
+        {B + "\xe2\x82\xac" + E, "paste(lacked)", "", "a character the code page lacks"},
+        {B + "a\xc3" + E, "paste(lacked)", "a", "a character cut off by the end"},
+        {B + "\xc3(b" + E, "paste(lacked)", "(b", "broken UTF-8, then text"},
+        {B + "a" + E + "b" + B + "c" + E, "paste 3062 paste", "a|c", "keys between pastes stay keys"},
+        {"x" + B + "y" + E + "z", "2D78 paste 2C7A", "y", "keys around a paste"},
+    };
+    for (const Case& c : cases) {
+        for (bool bytewise : {false, true}) {
+            TermInput in;
+            std::vector<InputItem> out;
+            if (bytewise)
+                for (unsigned char b : c.bytes) term_input_feed(in, &b, 1, 0, out);
+            else
+                term_input_feed(in, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), 0, out);
+            EXPECT_EQ(words(out), c.items) << c.note << (bytewise ? " (bytewise)" : "");
+            std::string texts;
+            for (const std::string& t : in.pastes) texts += (texts.empty() ? "" : "|") + t;
+            EXPECT_EQ(texts, c.text) << c.note << (bytewise ? " (bytewise)" : "");
+            EXPECT_FALSE(term_input_pending(in)) << c.note;
+        }
+    }
+}
+
+TEST(TermInput, APasteThatNeverEndsIsGivenUpAndKeysAfterItSurvive) {
+    TermInput in;
+    std::vector<InputItem> out;
+    std::string bytes = "\x1b[200~lost text";
+    term_input_feed(in, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, out);
+    EXPECT_TRUE(term_input_pending(in));
+    EXPECT_EQ(term_input_wait_ms(in), TERM_PASTE_WAIT_MS);
+    term_input_quiet(in, TERM_PASTE_WAIT_MS - 1, 0, out);
+    EXPECT_TRUE(term_input_pending(in)) << "just under the quiet time the paste may go on";
+    term_input_quiet(in, TERM_PASTE_WAIT_MS, 0, out);
+    EXPECT_FALSE(term_input_pending(in));
+    EXPECT_EQ(decode(in, "a\x1b[A"), "1E61 4800") << "keys after it are keys";
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(in.pastes.empty());
+}
+
+TEST(TermInput, APasteLongerThanAnyFieldIsCut) {
+    TermInput in;
+    std::vector<InputItem> out;
+    std::string bytes = "\x1b[200~" + std::string(PASTE_MAX + 1, 'a') + "\x1b[201~";
+    term_input_feed(in, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, out);
+    EXPECT_EQ(words(out), "paste(lacked)");
+    ASSERT_EQ(in.pastes.size(), 1u);
+    EXPECT_EQ(in.pastes.front().size(), PASTE_MAX);
 }
 
 TEST(TermInput, OverlongSequenceIsSkippedToItsEnd) {
@@ -498,8 +567,9 @@ TEST(TermInput, Utf8MapsToCodePage437) {
         {"\xc2\xa3", "009C", "pound"},
         {"\xe2\x96\x91", "00B0", "light shade"},
         {"\xce\xb2", "00E1", "beta accepted for sharp s"},
-        {"\xe2\x82\xac", "", "euro: not in the code page"},
-        {"\xf0\x9f\x98\x80", "", "emoji: not in the code page"},
+        {"\xe2\x82\xac", "FF00", "euro: not in the code page, delivered as KEY_NOCHAR"},
+        {"\xf0\x9f\x98\x80", "FF00", "emoji: not in the code page"},
+        {"\xc4\x9f" "a", "FF00 1E61", "g breve, then a letter"},
         {"\xc0\x80", "", "overlong encoding"},
         {"\xc3\xa9" "a", "0082 1E61", "then ASCII"},
     });

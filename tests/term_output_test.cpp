@@ -472,6 +472,8 @@ TEST(TermOutputVterm, SmallChangesKeepTheScreenExact) {
     }
 }
 
+// The underline is the terminal's own cursor: no shape is sent for it until
+// a block was asked for, and then the terminal's own is asked back.
 TEST(TermOutputVterm, CursorFollowsTheHardwareCursor) {
     Vt vt;
     TermOutput t;
@@ -480,15 +482,17 @@ TEST(TermOutputVterm, CursorFollowsTheHardwareCursor) {
         int16_t row, col;
         uint8_t start, end;
         bool visible;
-        int shape;
+        const char* shape;  // the shape sequence sent, "" for none
         const char* note;
     };
     const Case cases[] = {
-        {3, 7, 14, 15, true, VTERM_PROP_CURSORSHAPE_UNDERLINE, "the usual two-line cursor"},
-        {3, 8, 8, 15, true, VTERM_PROP_CURSORSHAPE_BLOCK, "lower half: block"},
-        {25, 0, 8, 15, false, VTERM_PROP_CURSORSHAPE_BLOCK, "row below the screen: hidden"},
-        {24, 79, 14, 15, true, VTERM_PROP_CURSORSHAPE_UNDERLINE, "last cell, shown again"},
-        {0, 0, 0x20, 0, false, VTERM_PROP_CURSORSHAPE_UNDERLINE, "cursor-off bit in the shape"},
+        {3, 7, 14, 15, true, "", "the usual two-line cursor: the terminal's own"},
+        {3, 8, 8, 15, true, "\x1b[2 q", "lower half: block"},
+        {25, 0, 8, 15, false, "", "row below the screen: hidden"},
+        {24, 79, 8, 15, true, "", "block again, already the shape"},
+        {24, 79, 14, 15, true, "\x1b[0 q", "underline: the terminal's own back"},
+        {0, 0, 0x20, 0, false, "", "cursor-off bit in the shape"},
+        {5, 5, 14, 15, true, "", "underline shown again"},
     };
     for (const Case& c : cases) {
         p.currow = c.row;
@@ -499,13 +503,18 @@ TEST(TermOutputVterm, CursorFollowsTheHardwareCursor) {
         term_output_encode(t, p.image(), out);
         vt.feed(out);
         EXPECT_EQ(vt.cursorvisible, c.visible) << c.note;
-        EXPECT_EQ(vt.cursorshape, c.shape) << c.note;
+        if (*c.shape)
+            EXPECT_NE(out.find(c.shape), std::string::npos) << c.note;
+        else
+            EXPECT_EQ(out.find(" q"), std::string::npos) << c.note;
         if (c.visible) {
             VTermPos pos = vt.cursor();
             EXPECT_EQ(pos.row, c.row) << c.note;
             EXPECT_EQ(pos.col, c.col) << c.note;
         }
     }
+    EXPECT_TRUE(t.shaped);
+    EXPECT_EQ(vt.cursorshape, VTERM_PROP_CURSORSHAPE_BLOCK) << "libvterm's own shape is a block";
     // Cells drawn after the cursor moved away still land right.
     p.set(24, 79, 'Q', 0x2E);
     p.set(0, 1, 'R', 0x2E);

@@ -22,6 +22,13 @@
 #include "screen/pc.h"
 #include "screen/terminal_device.h"
 
+#if QZ_HAVE_VTERM
+#include <vterm.h>
+#endif
+#include <algorithm>
+#include <regex>
+#include <set>
+
 using namespace velm;
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -34,7 +41,7 @@ namespace {
 // What the restore writes, in order: mouse off, Alt mode back, keypad mode
 // off, colours reset, autowrap on, cursor default and visible, main screen.
 const std::string RESTORE =
-    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1036l\x1b[?1l\x1b>\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l";
+    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?2004l\x1b[?1036r\x1b[?1l\x1b>\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 const std::string SETUP = "\x1b[?1049h";
 
 void text(int row, int col, const char* s) {
@@ -48,7 +55,8 @@ void text(int row, int col, const char* s) {
 void ignore_mouse(uint16_t, uint16_t, uint16_t, uint16_t) {}
 
 // The program: page 1 with two markers, mouse on, reading keys for ever;
-// x exits from the middle of it.
+// x exits from the middle of it, b shows a block cursor, r rings the bell
+// a hundred times over.
 [[noreturn]] void program() {
     rlimit nocore{0, 0};
     setrlimit(RLIMIT_CORE, &nocore);
@@ -64,7 +72,16 @@ void ignore_mouse(uint16_t, uint16_t, uint16_t, uint16_t) {}
     text(24, 70, "BOTTOM");
     for (;;) {
         while (!bios_key_waiting()) pc_wait_until_tick(bios_ticks() + 1);
-        if ((bios_read_key() & 0xFF) == 'x') std::exit(3);
+        uint8_t c = bios_read_key() & 0xFF;
+        if (c == 'x') std::exit(3);
+        if (c == 'b') {
+            bios_set_cursor_shape(8, 15);
+            bios_set_cursor_pos(1, 5, 5);
+        }
+        if (c == 'r') {
+            for (int i = 0; i < 100; ++i) pc_beep();
+            text(1, 0, "RANG");
+        }
     }
 }
 
@@ -289,6 +306,169 @@ TEST(TermSignals, SuspendRestoresAndResumeShowsEverythingAgain) {
     std::string report = "[end " + std::to_string(100 + SIGTERM) + " modes=same]";
     EXPECT_TRUE(t.wait_for(report, end)) << "got: " << t.out.substr(end);
     expect_restored_before(t, report);
+}
+
+// What the terminal is left with. The program sends a cursor shape only
+// once it shows a block, and then asks the terminal's own back at the end;
+// every mode set at the start is reset, or restored where xterm saved it.
+TEST(TermModes, EveryModeSetIsUndoneAndNoShapeUnlessAsked) {
+    const std::regex shape("\x1b\\[[0-9]* q");
+    const std::regex decset("\x1b\\[\\?([0-9]+)h");
+    const std::regex decrst("\x1b\\[\\?([0-9]+)l");
+    for (bool block : {false, true}) {
+        SCOPED_TRACE(block ? "a block shown" : "the shape never changed");
+        Pty t;
+        ASSERT_GT(t.pid, 0);
+        ASSERT_GT(t.start(), 0);
+        std::string setup = t.out;
+        if (block) {
+            ASSERT_EQ(write(t.master, "b", 1), 1);
+            EXPECT_TRUE(t.wait_for("\x1b[2 q", setup.size())) << "a steady block";
+        }
+        size_t mark = t.out.size();
+        ASSERT_EQ(write(t.master, "x", 1), 1);
+        ASSERT_TRUE(t.wait_for("[end 3 modes=same]", mark));
+        std::string atexit = t.out.substr(mark, t.out.find("[end 3", mark) - mark);
+        if (block)
+            EXPECT_NE(atexit.find("\x1b[0 q"), std::string::npos) << "the terminal's own shape back";
+        else
+            EXPECT_FALSE(std::regex_search(t.out, shape)) << "no shape sequence at all";
+        for (auto it = std::sregex_iterator(setup.begin(), setup.end(), decrst); it != std::sregex_iterator(); ++it)
+            EXPECT_NE(atexit.find("\x1b[?" + std::string((*it)[1]) + "h"), std::string::npos)
+                << "mode " << (*it)[1] << " set again";
+        for (auto it = std::sregex_iterator(setup.begin(), setup.end(), decset); it != std::sregex_iterator(); ++it) {
+            std::string n = (*it)[1];
+            if (n == "25") continue;  // the cursor shown once placed: hidden at the start, shown at the end
+            std::string reset = "\x1b[?" + n + "l", restore = "\x1b[?" + n + "r";
+            if (setup.find("\x1b[?" + n + "s") != std::string::npos)
+                EXPECT_NE(atexit.find(restore), std::string::npos) << "mode " << n << " saved, so restored";
+            else
+                EXPECT_NE(atexit.find(reset), std::string::npos) << "mode " << n << " reset";
+        }
+        EXPECT_NE(setup.find("\x1b[?1036s\x1b[?1036h"), std::string::npos) << "xterm's Alt mode saved before set";
+        EXPECT_EQ(atexit.find("\x1b[?1036l"), std::string::npos) << "and not reset over the user's setting";
+        EXPECT_NE(setup.find("\x1b[?2004h"), std::string::npos) << "bracketed paste";
+        EXPECT_NE(setup.find("\x1b="), std::string::npos);
+        EXPECT_NE(atexit.find("\x1b>"), std::string::npos) << "keypad mode off";
+#if QZ_HAVE_VTERM
+        // A second terminal's view: every sequence is one it knows, but for
+        // xterm's save and restore of a private mode, which it ignores.
+        struct Seen {
+            std::set<std::string> unknown;
+            bool alt = false, visible = true;
+            int mouse = 0;
+        } seen;
+        VTerm* vt = vterm_new(25, 80);
+        vterm_set_utf8(vt, 1);
+        VTermState* st = vterm_obtain_state(vt);
+        VTermStateCallbacks cb{};
+        cb.settermprop = [](VTermProp prop, VTermValue* val, void* user) {
+            auto* s = static_cast<Seen*>(user);
+            if (prop == VTERM_PROP_ALTSCREEN) s->alt = val->boolean;
+            if (prop == VTERM_PROP_CURSORVISIBLE) s->visible = val->boolean;
+            if (prop == VTERM_PROP_MOUSE) s->mouse = val->number;
+            return 1;
+        };
+        VTermParserCallbacks fb{};
+        fb.csi = [](const char* leader, const long args[], int argc, const char*, char command, void* user) {
+            std::string k = std::string(leader ? leader : "") + std::to_string(argc ? CSI_ARG(args[0]) : 0) + command;
+            static_cast<Seen*>(user)->unknown.insert(k);
+            return 1;
+        };
+        vterm_state_set_callbacks(st, &cb, &seen);
+        vterm_state_set_unrecognised_fallbacks(st, &fb, &seen);
+        vterm_state_reset(st, 1);
+        vterm_input_write(vt, setup.data(), setup.size());
+        EXPECT_TRUE(seen.alt);
+        EXPECT_EQ(seen.mouse, VTERM_PROP_MOUSE_MOVE);
+        vterm_input_write(vt, t.out.data() + setup.size(), mark - setup.size());
+        vterm_input_write(vt, atexit.data(), atexit.size());
+        EXPECT_FALSE(seen.alt) << "the main screen";
+        EXPECT_TRUE(seen.visible);
+        EXPECT_EQ(seen.mouse, VTERM_PROP_MOUSE_NONE);
+        EXPECT_EQ(seen.unknown, (std::set<std::string>{"?1036s", "?1036r"}));
+        vterm_free(vt);
+#endif
+    }
+}
+
+// A burst of refused input rings the bell once, not once a refusal.
+TEST(TermModes, OneBellPerBurst) {
+    Pty t;
+    ASSERT_GT(t.pid, 0);
+    ASSERT_GT(t.start(), 0);
+    size_t mark = t.out.size();
+    ASSERT_EQ(write(t.master, "r", 1), 1);
+    ASSERT_TRUE(t.wait_for("RANG", mark));
+    std::string burst = t.out.substr(mark);
+    EXPECT_EQ(std::count(burst.begin(), burst.end(), '\a'), 1) << "a hundred bells asked for at once";
+    usleep(150 * 1000);
+    mark = t.out.size();
+    ASSERT_EQ(write(t.master, "r", 1), 1);
+    usleep(50 * 1000);
+    ASSERT_TRUE(t.wait_for("\a", mark)) << "a new burst rings again";
+    ASSERT_EQ(write(t.master, "x", 1), 1);
+    ASSERT_TRUE(t.wait_for("[end 3 modes=same]", mark));
+}
+
+// TERM=dumb: one line, status 1, and not a byte of terminal control. No
+// TERM, or one never heard of, is taken for an xterm.
+TEST(TermModes, ADumbTerminalIsToldInOneLine) {
+    struct Case {
+        const char* term;  // null: unset
+        bool shown;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"dumb", false, "dumb"},
+        {nullptr, true, "TERM unset"},
+        {"no-such-terminal", true, "an unknown name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        int master = -1;
+        winsize ws{};
+        ws.ws_row = 25;
+        ws.ws_col = 80;
+        pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (c.term)
+                setenv("TERM", c.term, 1);
+            else
+                unsetenv("TERM");
+            execl(QZ_BINARY_DIR "/qz", "qz", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        termios before{};
+        tcgetattr(master, &before);
+        std::string out;
+        char buf[4096];
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < end) {
+            if (c.shown && out.find("Version 1.01") != std::string::npos) break;
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            ssize_t n = read(master, buf, sizeof buf);
+            if (n <= 0) break;
+            out.append(buf, static_cast<size_t>(n));
+        }
+        if (c.shown) {
+            EXPECT_EQ(out.rfind("\x1b[?1049h", 0), 0u) << "the alternate screen first";
+            EXPECT_NE(out.find("Version 1.01"), std::string::npos) << "the start-up window";
+            kill(pid, SIGTERM);
+        }
+        int st = 0;
+        ASSERT_EQ(waitpid(pid, &st, 0), pid);
+        if (!c.shown) {
+            EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 1) << st;
+            EXPECT_EQ(out, "qz: this terminal (TERM=dumb) cannot show the screen\r\n");
+            termios after{};
+            tcgetattr(master, &after);
+            EXPECT_TRUE(same_modes(before, after));
+        }
+        close(master);
+    }
 }
 
 }  // namespace

@@ -119,6 +119,26 @@ TEST(ControllingTerminal, ARedirectedProgramDrawsOnItsTerminal) {
     }
 }
 
+// An item typed with a letter beyond ASCII is written in UTF-8, as typed.
+TEST(ControllingTerminal, AnItemIsWrittenInUtf8) {
+    Files f;
+    winsize size{25, 80, 0, 0};
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) exec_todo({false, true}, f.out, f.err);
+    std::string seen;
+    ASSERT_TRUE(read_until(master, seen, "emove")) << read_file(f.err);
+    say(master, "K\xC3\xA4se\r");  // Käse, then Add
+    ASSERT_TRUE(read_until(master, seen, "K\xC3\xA4se")) << seen;  // shown as typed
+    usleep(100 * 1000);
+    say(master, "\x1b" "d");
+    int status = wait_exit(pid);
+    close(master);
+    EXPECT_EQ(status, 0) << read_file(f.err);
+    EXPECT_EQ(read_file(f.out), "K\xC3\xA4se\n");
+}
+
 TEST(ControllingTerminal, WithoutAnyTerminalTheProgramSaysSoInOneLine) {
     Files f;
     pid_t pid = fork();
@@ -130,6 +150,30 @@ TEST(ControllingTerminal, WithoutAnyTerminalTheProgramSaysSoInOneLine) {
     EXPECT_EQ(wait_exit(pid), 1);
     EXPECT_EQ(read_file(f.err), "todo: standard input is not a terminal\n");
     EXPECT_EQ(read_file(f.out), "");
+}
+
+// A program on the library hears that its terminal went away: its dialog's
+// loop ends with ID_GONE, it writes what was typed, and ends as it chooses.
+TEST(ControllingTerminal, ClosedUnderADialogTheProgramSavesAndEnds) {
+    Files f;
+    int master = -1;
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::string prog = std::string(QZ_BINARY_DIR) + "/savegone";
+        execl(prog.c_str(), "savegone", f.out.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string seen;
+    ASSERT_TRUE(read_until(master, seen, "Name:")) << seen;
+    say(master, "Ada");
+    ASSERT_TRUE(read_until(master, seen, "Ada")) << seen;
+    close(master);
+    EXPECT_EQ(wait_exit(pid), 7) << "the status the program chose";
+    EXPECT_EQ(read_file(f.out), "result=-2\nwhy=the terminal went away\nname=Ada\n");
 }
 
 }  // namespace

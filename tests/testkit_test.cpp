@@ -217,9 +217,9 @@ TEST(KitDeathTest, AStuckProgramWithoutAHandlerEndsTheTestWithTheScreen) {
             ui_start(UI_BACKGROUND);
             m.dev.patience_ms = 500;
             when_quiet(m, [] {});
-            message_box("Note", "Waiting here.", button_def(ID_OK), nullptr, nullptr, 0, 0);
+            message_box("Note", "Waiting for Zo\xC3\xAB.", button_def(ID_OK), nullptr, nullptr, 0, 0);
         },
-        "no step is left(.|\n)*Waiting here\\.");
+        "no step is left(.|\n)*Waiting for Zo\xC3\xAB\\.");  // the screen in UTF-8
 }
 
 TEST_F(KitTest, ShownPageReaders) {

@@ -95,6 +95,16 @@ TEST_F(Todo, ALongListShrinksWithoutABlankRow) {
     EXPECT_EQ(items.back(), "item 11");
 }
 
+TEST_F(Todo, ItemsInUtf8) {
+    when_quiet(m, [&] { type_text(m, "Käse\r"); });
+    when_quiet(m, [&] {
+        EXPECT_EQ(shown_text_utf8(m, LIST_TOP, LIST_LEFT, 4), "Käse");
+        EXPECT_EQ(shown_text(m, LIST_TOP, LIST_LEFT, 4), "K\x84se");  // the cells: code page 437
+        press_key(m, key_alt('d'));
+    });
+    EXPECT_EQ(todo_dialog(), (std::list<std::string>{"Käse"}));
+}
+
 TEST_F(Todo, RemoveOnAnEmptyListRingsAndDoneGivesNothing) {
     when_quiet(m, [&] { click_at(m, find_text(m, "Remove")); });
     when_quiet(m, [&] { press_key(m, key_alt('d')); });

@@ -53,6 +53,14 @@ TEST_F(Dump, TemplateInitialiser) {
     }
 }
 
+// A text prints in UTF-8, so a dumped initialiser reads back the same.
+TEST_F(Dump, TextsInUtf8) {
+    Window* w = create_window(nullptr, 0, 0, 0, 9, "\xC3\x84rger", -1, CLASS_STATICTEXT, 1, -1, 0, 0, nullptr, nullptr,
+                              recording_handler);
+    EXPECT_EQ(dump(w, DUMP_TEMPLATE).substr(0, 25), "{ 0,0, 1,10, \"\xC3\x84rger\", 6,");
+    EXPECT_NE(dump(w, 0).find("text: \"\xC3\x84rger\" (6 bytes)"), std::string::npos);
+}
+
 TEST_F(Dump, FullRecord) {
     Window* top = make(nullptr, {2, 3, 10, 40}, 0, recording_handler, "Top", 7);
     Window* w = create_window(top, 1, 2, 1, 9, "Hi", -1, 300, -1, 4, 0x12, FLAG_CHILD, nullptr, nullptr,

@@ -508,12 +508,27 @@ struct MonoWinTree : UiTest {
     MonoWinTree() : UiTest(true) {}
 };
 
-TEST_F(MonoWinTree, EveryStyleIsTwoAndMonoColours) {
-    Window* w = create_window(nullptr, 0, 0, 0, 0, "", -1, CLASS_EDITBOX, -1, -1, 0x8000, 0, nullptr, nullptr,
-                              recording_handler);
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->style, 2);
-    EXPECT_EQ(w->attr[0], 0x0F);
+// Every style becomes 2, but a password field keeps its password bit: its
+// text must not show in the clear.
+TEST_F(MonoWinTree, EveryStyleIsTwoAndMonoColoursButAPasswordStaysHidden) {
+    struct Case {
+        uint16_t idclass, style, want;
+    };
+    const Case cases[] = {
+        {CLASS_EDITBOX, ES_PASSWORD, 2 | ES_PASSWORD},
+        {CLASS_EDITBOX, 0xFFFF, 2 | ES_PASSWORD},
+        {CLASS_EDITBOX, 0x7FFF, 2},
+        {CLASS_WINDOW, 0x8000, 2},
+        {CLASS_STATICTEXT, 0x8000, 2},
+        {CLASS_LISTBOX, 0xFFFF, 2},
+    };
+    for (const Case& c : cases) {
+        Window* w = create_window(nullptr, 0, 0, 0, 0, "", -1, c.idclass, -1, -1, c.style, 0, nullptr, nullptr,
+                                  recording_handler);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->style, c.want) << class_names[c.idclass] << " style " << c.style;
+        if (c.idclass == CLASS_EDITBOX) EXPECT_EQ(w->attr[0], 0x0F);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // in list order with STATE_FOCUS, and focus_cache only saves the search.
 // The capture is held from a left press on a control to the next release
 // that reaches the default handler (or until that window is destroyed).
+#include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/mouse.h"
 #include "ui/window.h"
@@ -145,10 +146,8 @@ int8_t hotkey_char(const Window* w) {
             ++p;  // a literal ampersand; go on after the pair
             continue;
         }
-        char c = p[1];
-        if (c == 0) return 0;
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return static_cast<int8_t>(c);
+        if (p[1] == 0) return 0;
+        return static_cast<int8_t>(cp437_lower(static_cast<uint8_t>(p[1])));
     }
     return 0;
 }

@@ -29,8 +29,8 @@ unsigned word(int v) { return static_cast<uint16_t>(v); }
 
 void dump_template(const Window* w) {
     const Rect& r = w->rectwin;
-    std::printf("{ %d,%d, %d,%d, \"%s\", %d, ", r.top, r.left, r.bottom - r.top + 1, r.right - r.left + 1, w->text,
-                w->textsize);
+    std::printf("{ %d,%d, %d,%d, \"%s\", %d, ", r.top, r.left, r.bottom - r.top + 1, r.right - r.left + 1,
+                get_window_text_utf8(w).c_str(), w->textsize);
     char name[16];
     if (w->idclass < USER_CLASS_BASE)
         std::snprintf(name, sizeof name, "%s", class_label(w->idclass));
@@ -47,7 +47,7 @@ void dump_record(const Window* w) {
     const Rect& c = w->rectclient;
     std::printf("rectwin: (%d,%d)-(%d,%d), rectclient: (%d,%d)-(%d,%d)\n", a.top, a.left, a.bottom, a.right, c.top,
                 c.left, c.bottom, c.right);
-    std::printf("text: \"%s\" (%d bytes) ", w->text, w->textsize);
+    std::printf("text: \"%s\" (%d bytes) ", get_window_text_utf8(w).c_str(), w->textsize);
     std::printf("CLASS_%s\n", class_label(w->idclass));
     std::printf("idclass: 0x%x, idwin: 0x%x, style: 0x%x, flags: 0x%x\n", word(w->idclass), word(w->idwin),
                 word(w->style), word(w->flags));

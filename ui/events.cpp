@@ -19,6 +19,7 @@
 // destroyed (forget_window_events), so none is ever delivered to a freed
 // window.
 #include <algorithm>
+#include <string>
 
 #include "screen/mouse.h"
 #include "screen/pc.h"
@@ -102,6 +103,7 @@ void take_event(Event* out) {
     }
     *out = ui.event_queue[ui.queue_read];
     if (out->msg == MSG_MOUSEMOVE) ui.pending_move = nullptr;
+    if (out->msg == MSG_PASTE) ui.pastequeued = false;
     ui.queue_read = static_cast<int16_t>((ui.queue_read + 1) % ui.queue_size);
 }
 
@@ -134,8 +136,6 @@ Window* set_event(Event* e, Window* window, int16_t msg, int16_t wparam, int32_t
 namespace {
 
 constexpr uint32_t NEVER_TICKS = 3600 * 1000 / PC_TICK_MS;  // "only input" still wakes hourly
-
-// What the loop about to poll said; a poll takes it, so a say covers one poll.
 
 }  // namespace
 
@@ -174,6 +174,13 @@ void poll_input() {
         return;
     }
     if (follow_resize()) return;
+    // One paste at a time: the next is taken once this one's event has left
+    // the queue, so its text stands while it is handled.
+    if (!ui.pastequeued && pc_paste_waiting()) {
+        bool lacked = pc_take_paste();
+        if (post_event(nullptr, MSG_PASTE, lacked ? 1 : 0, 0, nullptr) >= 0) ui.pastequeued = true;
+        return;
+    }
     Window* held = get_capture();
     if (held && elapsed_ms(ui.lasting.timerlast) > timer_period) {
         ui.lasting.timerlast = now_ms();
@@ -197,12 +204,20 @@ void dispatch_event(const Event* e) {
     if (target && target->msghandler) target->msghandler(target, e->msg, e->wparam, e->lparam, nullptr);
 }
 
+const char* pasted_text() { return pc_pasted_text(); }
+
+void ui_terminal_gone() { ui.lasting.gone = true; }
+
+const char* ui_gone() { return ui.lasting.gone ? "the terminal went away" : nullptr; }
+
 int16_t run_modal(int32_t timeout) {
     int32_t start = now_ms();
     Event e{};
     do {
+        if (ui.lasting.gone) return ID_GONE;
         wake_at(timeout != 0 ? due_time(start, timeout) : WAKE_NEVER);
         poll_input();
+        if (ui.lasting.gone) return ID_GONE;  // heard in this poll's key check
         if (event_pending()) {
             timeout = 0;  // any event cancels the time-out for good
             take_event(&e);

@@ -20,6 +20,7 @@ constexpr ValueName msg_table[] = {
     {MSG_CLOSE, "MSG_CLOSE"},             {MSG_COMMAND, "MSG_COMMAND"},
     {MSG_CREATE, "MSG_CREATE"},           {MSG_DESTROY, "MSG_DESTROY"},
     {MSG_CLICK, "MSG_CLICK"},             {MSG_TIMER, "MSG_TIMER"},
+    {MSG_PASTE, "MSG_PASTE"},
 };
 
 constexpr ValueName state_table[] = {

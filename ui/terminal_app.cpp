@@ -9,10 +9,10 @@
 
 namespace velm {
 
-Device* pc_open_terminal(const char* program, bool controlling) {
+Device* pc_open_terminal(const char* program, bool controlling, unsigned options) {
     std::string why;
-    Device* device = controlling ? open_controlling_terminal_device(&why, program)
-                                 : open_terminal_device(&why, program);
+    Device* device = controlling ? open_controlling_terminal_device(&why, program, options)
+                                 : open_terminal_device(&why, program, options);
     if (!device) {
         std::fprintf(stderr, "%s: %s\n", program, why.empty() ? "no terminal" : why.c_str());
         return nullptr;
@@ -28,8 +28,11 @@ void pc_close_terminal(Device* device) {
 }
 
 Device* ui_open_terminal(uint16_t options, const char* program) {
-    Device* device = pc_open_terminal(program, true);
+    unsigned termoptions = TERM_HEAR_HANGUP | ((options & UI_MOUSE) ? TERM_MOUSE_NEEDED : 0);
+    Device* device = pc_open_terminal(program, true, termoptions);
     if (!device) return nullptr;
+    // A lost terminal ends the program's loops, not the program: it may save first.
+    pc_set_gone_handler(ui_terminal_gone);
     if (ui_start(options) != 0) {
         ui_close_terminal(device);
         std::fprintf(stderr, "%s: the window system cannot start\n", program);

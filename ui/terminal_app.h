@@ -11,14 +11,21 @@ struct Device;
 // and output, or with controlling set on the controlling terminal when either
 // is redirected. On failure it says why in one line on standard error
 // ("program: reason") and returns null.
-Device* pc_open_terminal(const char* program, bool controlling);
+// options are those of the terminal device's open calls (TERM_MOUSE_NEEDED,
+// TERM_HEAR_HANGUP).
+Device* pc_open_terminal(const char* program, bool controlling, unsigned options = 0);
 // Detaches the PC and closes the terminal.
 void pc_close_terminal(Device* device);
 
 // Opens the terminal (standard input and output, or the controlling
 // terminal when either is redirected), attaches the PC and starts the window
-// system with the given ui_start options. On failure it says why in one line on standard
-// error ("program: reason"), leaves the terminal as it was and returns null.
+// system with the given ui_start options (and UI_MOUSE: the program cannot
+// do without the mouse, so it is taken even inside GNU screen, where a lone
+// Esc then waits for the next key). On failure it says why in one line on
+// standard error ("program: reason"), leaves the terminal as it was and
+// returns null. Should the terminal go away (closed, hung up), the program
+// is not ended: every modal loop ends with ID_GONE and ui_gone() says why,
+// so it can save what it has and end with the status it chooses.
 Device* ui_open_terminal(uint16_t options, const char* program);
 // Stops the window system (the user's screen comes back) and closes the terminal.
 void ui_close_terminal(Device* device);

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include "../screen/rect.h"
 
 namespace velm {
@@ -68,11 +69,14 @@ constexpr int16_t MSG_CREATE = 17;
 constexpr int16_t MSG_DESTROY = 18;
 constexpr int16_t MSG_CLICK = 19;
 constexpr int16_t MSG_TIMER = 20;
+// A paste (never keys): for the focus window; wparam 1 when the terminal's
+// text had characters left out. The text is pasted_text() while it is handled.
+constexpr int16_t MSG_PASTE = 21;
 // The screen took a new size (UI_TERMSIZE): sent to every top window the
 // program made, in list order, before the whole screen is painted again;
 // lparam holds the new size as a point (point_row: rows, point_col:
 // columns). A window may move or resize itself then (set_window_rect).
-constexpr int16_t MSG_RESIZE = 21;
+constexpr int16_t MSG_RESIZE = 22;
 
 // Attribute slots of attr and altattr.
 constexpr int ATTR_NORMAL = 0;
@@ -104,6 +108,7 @@ struct Window {
     std::array<int16_t, 4> data;
     void* items;         // class-owned memory (the list box's item array)
     std::array<int16_t, 11> more;
+    Window* focusback;   // a template's top window: the focus window when it opened
 };
 
 struct ClassData {
@@ -147,6 +152,7 @@ struct UiLasting {
     bool wakeeachtick;        // wake every tick, as before the sleeping poll
     int32_t allocbudget = -1; // allocations that still succeed; -1 never fails
     int32_t alloclive;        // allocations not yet freed
+    bool gone;                // the terminal went away: modal loops end
 };
 
 struct UiState {
@@ -166,6 +172,7 @@ struct UiState {
     int16_t saved_page;
     Rect desktop;
     Event* pending_move;
+    bool pastequeued;    // a MSG_PASTE is in the queue
     UiLasting lasting;
 };
 
@@ -230,9 +237,13 @@ int16_t match_window(const Window* w, const Window* query, uint32_t mask);
 Window* find_window_by_id(Window* parent, int16_t id);
 Window* next_focusable(Window* parent, Window* current);
 Window* prev_focusable(Window* parent, Window* current);
+// A window's text is given as UTF-8 (screen/cp437.h) and held as code page
+// 437 codes, one a cell: get_window_text gives those codes,
+// get_window_text_utf8 the same text as UTF-8.
 void set_window_text(Window* parent, int16_t id, const char* text);
 void copy_window_text(Window* w, const char* text);
 char* get_window_text(Window* w);
+std::string get_window_text_utf8(const Window* w);
 int16_t set_window_data(Window* w, int16_t a, int16_t b, int16_t c, int16_t d);
 // Gives w a new rectangle (in the terms of its rectwin) and the client
 // rectangle that goes with it; the windows whose rectwin is relative to it
@@ -253,7 +264,19 @@ Window* set_event(Event* e, Window* window, int16_t msg, int16_t wparam, int32_t
 int16_t send_message(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 void poll_input();
 void dispatch_event(const Event* e);
+// The text of the latest paste posted (code page 437, line breaks and tabs
+// as spaces, no other controls); it stays until the next one is posted.
+const char* pasted_text();
+// Runs until a MSG_CLOSE is dispatched and returns its wparam; ID_GONE at
+// once when the terminal has gone away (see ui_terminal_gone).
 int16_t run_modal(int32_t timeout);
+constexpr int16_t ID_GONE = -2;
+// The window system hears that the terminal is gone: the PC's gone handler
+// of a program that saves before it ends (ui_open_terminal installs it).
+// From then on every modal loop ends with ID_GONE.
+void ui_terminal_gone();
+// Why the program's loops end: null while the terminal is there.
+const char* ui_gone();
 int32_t now_ms();
 int32_t elapsed_ms(int32_t start);
 // The now_ms time from which elapsed_ms(start) >= ms holds.
@@ -297,10 +320,11 @@ constexpr uint16_t UI_BACKGROUND = 0x0001;
 constexpr uint16_t UI_MENUBAR = 0x0002;
 constexpr uint16_t UI_STATUSBAR = 0x0004;
 constexpr uint16_t UI_NOMOUSE = 0x0008;
+constexpr uint16_t UI_MOUSE = 0x0010;  // ui_open_terminal: the mouse even inside GNU screen
 // A screen of the terminal's size (at least 80 x 24) instead of 80 x 25,
 // following every resize: the standard windows keep to the edges, the
 // program's top windows hear MSG_RESIZE, and everything is painted again.
-constexpr uint16_t UI_TERMSIZE = 0x0010;
+constexpr uint16_t UI_TERMSIZE = 0x0020;
 int16_t ui_start(uint16_t options);
 int16_t ui_stop();
 void beep();

@@ -9,6 +9,7 @@
 // destroyed is still alive and listed.
 #include <cstring>
 
+#include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/video.h"
 #include "ui/alloc.h"
@@ -45,11 +46,47 @@ void tell_destroy(Window* w) {
 // ui_stop does) and would otherwise be lost.
 void release_window(Window* w) {
     forget(w);
+    for (Window* x = ui.window_list; x; x = x->next)
+        if (x->focusback == w) x->focusback = nullptr;
     forget_window_events(w);
     if (in_list(w)) ui.window_list = unlink_window(ui.window_list, w);
     ui_free(w->saveunder);
     ui_free(w->text);
     ui_free(w);
+}
+
+// The control of a dialog that a new dialog's focus goes to: the first one
+// Tab would reach; null when none takes the focus.
+Window* first_focus(Window* top) {
+    Window* first = next_focusable(top, nullptr);
+    Window* focus = first;
+    while (focus && (focus->flags & (FLAG_NOTAB | FLAG_INERT))) {
+        focus = next_focusable(top, focus);
+        if (focus == first) focus = nullptr;
+    }
+    return focus;
+}
+
+// After a dialog closed: the focus goes back where it was when the dialog
+// opened, or else to the topmost dialog left, so the keyboard is never lost.
+// A top window is not repainted: its look does not follow the focus, and
+// painting it would blank its controls.
+void give_focus_back(Window* back) {
+    if (!back) {
+        Window* top = nullptr;
+        for (Window* x = ui.window_list; x; x = x->next)
+            if (!(x->flags & FLAG_CHILD)) top = x;
+        back = top ? first_focus(top) : nullptr;
+        if (!back) return;
+    }
+    Window* old = get_focus();
+    if (old == back) return;
+    if (back->flags & FLAG_CHILD) {
+        set_focus(back);
+        return;
+    }
+    if (old) send_message(old, MSG_KILLFOCUS, 0, 0, back);
+    send_message(back, MSG_SETFOCUS, 0, 0, old);
 }
 
 }  // namespace
@@ -60,7 +97,8 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
                       const uint16_t* altscheme, MsgHandler handler) {
     Window* w = static_cast<Window*>(ui_alloc(sizeof(Window)));
     if (!w) return nullptr;
-    size_t length = text ? std::strlen(text) : 0;
+    // A window holds its text in code page 437, one code a cell.
+    size_t length = utf8_to_cp437(text, nullptr, 0);
     // Sizes below -1 are never asked for; they are taken like -1.
     size_t size = textsize < 0 ? length : static_cast<size_t>(textsize);
     if (size > static_cast<size_t>(MAX_TEXTSIZE)) size = MAX_TEXTSIZE;
@@ -73,12 +111,14 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
     w->parent = parent;
     w->rectwin = {top, left, bottom, right};
     w->rectclient = {0, 0, static_cast<int16_t>(bottom - top), static_cast<int16_t>(right - left)};
-    if (text) std::memcpy(w->text, text, length < size ? length : size);
+    utf8_to_cp437(text, w->text, size + 1);
     w->textsize = static_cast<int16_t>(size + 1);
     w->idclass = idclass;
     w->idwin = idwin;
     w->idgroup = idgroup;
-    w->style = ui.mono ? 2 : style;
+    // Monochrome forces the plain style, but a password field stays one:
+    // its text must never show in the clear.
+    w->style = ui.mono ? static_cast<uint16_t>(2 | (idclass == CLASS_EDITBOX ? style & ES_PASSWORD : 0)) : style;
     w->state = STATE_ENABLED;
     w->flags = flags;
     const uint16_t* a = attrscheme ? attrscheme : class_scheme(idclass);
@@ -124,12 +164,8 @@ Window* create_from_template(const WindowTemplate* array) {
         }
     }
 
-    Window* first = next_focusable(top, nullptr);
-    Window* focus = first;
-    while (focus && (focus->flags & (FLAG_NOTAB | FLAG_INERT))) {
-        focus = next_focusable(top, focus);
-        if (focus == first) focus = nullptr;
-    }
+    top->focusback = get_focus();
+    Window* focus = first_focus(top);
     send_message(focus ? focus : top, MSG_SETFOCUS, 0, 0, nullptr);
     send_message(top, MSG_INITDIALOG, 0, 0, nullptr);
     paint_windows(top);
@@ -138,6 +174,7 @@ Window* create_from_template(const WindowTemplate* array) {
 
 void close_window(Window* top) {
     if (!top) return;
+    Window* back = top->focusback;
     if (top->saveunder) {
         restore_rect(top->rectwin, top->saveunder);
         ui_free(top->saveunder);
@@ -148,6 +185,7 @@ void close_window(Window* top) {
         paint_windows(nullptr);
     }
     park_cursor();
+    give_focus_back(back);
 }
 
 // Every window of the tail is told MSG_DESTROY, in list order, before any
@@ -289,14 +327,13 @@ void set_window_text(Window* parent, int16_t id, const char* text) {
 
 void copy_window_text(Window* w, const char* text) {
     if (!w || !w->text || w->textsize <= 0) return;
-    if (text)
-        std::strncpy(w->text, text, static_cast<size_t>(w->textsize));
-    else
-        std::memset(w->text, 0, static_cast<size_t>(w->textsize));
-    w->text[w->textsize - 1] = 0;
+    std::memset(w->text, 0, static_cast<size_t>(w->textsize));
+    utf8_to_cp437(text, w->text, static_cast<size_t>(w->textsize));
 }
 
 char* get_window_text(Window* w) { return w ? w->text : nullptr; }
+
+std::string get_window_text_utf8(const Window* w) { return w && w->text ? cp437_to_utf8(std::string_view(w->text)) : ""; }
 
 int16_t set_window_data(Window* w, int16_t a, int16_t b, int16_t c, int16_t d) {
     w->data = {a, b, c, d};

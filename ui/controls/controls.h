@@ -1,6 +1,7 @@
 // The built-in window classes and the message box.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "../window.h"
 
 namespace velm {
@@ -99,7 +100,7 @@ struct ListItem {
     uint16_t flags;     // ITEM_SELECTED; other bits are the application's
     uint16_t data1;
     uint16_t data2;
-    const char* text;   // owned by the application
+    const char* text;   // owned by the application; read as UTF-8
 };
 struct ListState {
     int16_t current;
@@ -116,6 +117,8 @@ void listbox_free(Window* w);
 void listbox_select(Window* w, int16_t index, int16_t on);
 ListItem* listbox_set_item(Window* w, const ListItem* item, int16_t index);
 ListItem* listbox_get_item(Window* w, int16_t index);
+// An item's text as it shows, in UTF-8; "" when there is no such item.
+std::string listbox_item_text_utf8(Window* w, int16_t index);
 // Inserts a copy of item before index (0 to count; -1 appends) and
 // repaints; the current item stays the same item. Null when the index is
 // out of range or the array is full.

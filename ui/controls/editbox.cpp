@@ -14,6 +14,7 @@
 // take the caret away from the focused field.
 #include <cstring>
 
+#include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/keys.h"
 #include "screen/pc.h"
@@ -91,29 +92,18 @@ int16_t word_right(const char* t, int16_t i, int16_t length) {
     return i;
 }
 
-// The character keys; returns false for a key the field does not take.
-bool char_key(Window* w, EditState& e, uint8_t ch, uint16_t shift) {
-    if ((w->style & ES_LOWER) && ch >= 'A' && ch <= 'Z') ch = static_cast<uint8_t>(ch + ('a' - 'A'));
-    if ((w->style & ES_UPPER) && ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - ('a' - 'A'));
-    if (ch == char_of(KEY_BACKSPACE)) {
-        if (has_selection(e)) {
-            delete_selection(w, e);
-            return true;
-        }
-        if (e.cursor > 0) {
-            --e.cursor;
-            delete_key(w, e);
-            return true;
-        }
-    }
-    if (!char_accepted(ch, 0x01)) return false;
+enum class Put { taken, refused, full };
+
+// One character into the field at the caret, as typed (the field's case
+// style applies, a selection is replaced); no bell.
+Put put_char(Window* w, EditState& e, uint8_t ch, uint16_t shift) {
+    if (w->style & ES_LOWER) ch = cp437_lower(ch);
+    if (w->style & ES_UPPER) ch = cp437_upper(ch);
+    if (!char_accepted(ch, 0x01)) return Put::refused;
     if (has_selection(e)) delete_selection(w, e);
     bool insert = (shift & SHIFT_INSERT) != 0;
     bool at_end = e.cursor == e.length;
-    if (e.length >= w->textsize - 1 && (at_end || insert)) {
-        beep();
-        return true;
-    }
+    if (e.length >= w->textsize - 1 && (at_end || insert)) return Put::full;
     if (at_end) {
         w->text[e.cursor] = static_cast<char>(ch);
         w->text[e.cursor + 1] = 0;
@@ -126,7 +116,44 @@ bool char_key(Window* w, EditState& e, uint8_t ch, uint16_t shift) {
         w->text[e.cursor] = static_cast<char>(ch);
     }
     ++e.cursor;
+    return Put::taken;
+}
+
+// The character keys; returns false for a key the field does not take.
+bool char_key(Window* w, EditState& e, uint8_t ch, uint16_t shift) {
+    if (ch == char_of(KEY_BACKSPACE)) {
+        if (has_selection(e)) {
+            delete_selection(w, e);
+            return true;
+        }
+        if (e.cursor > 0) {
+            --e.cursor;
+            delete_key(w, e);
+            return true;
+        }
+    }
+    Put put = put_char(w, e, ch, shift);
+    if (put == Put::refused) return false;
+    if (put == Put::full) beep();
     return true;
+}
+
+// A paste: its characters as if typed, as far as there is room, with one
+// bell for all that was left out.
+void paste(Window* w, const Rect& r, const char* text, bool lacked) {
+    EditState e = get_edit_state(w);
+    EditState old = e;
+    bool bell = lacked;
+    uint16_t shift = bda_byte(BDA_SHIFT);
+    for (const char* p = text; *p; ++p) {
+        Put put = put_char(w, e, static_cast<uint8_t>(*p), shift);
+        if (put == Put::refused) bell = true;
+        if (put != Put::full) continue;
+        bell = true;
+        break;
+    }
+    if (bell) beep();
+    edit_paint(w, r, old, e, 1);
 }
 
 void put_run(const Window* w, int16_t row, int16_t col, int16_t start, int16_t count, uint8_t colour) {
@@ -134,7 +161,7 @@ void put_run(const Window* w, int16_t row, int16_t col, int16_t start, int16_t c
     if (w->style & ES_PASSWORD)
         put_cells(row, col, '*', colour, count);
     else
-        put_text(row, col, w->text + start, count, colour, 0);
+        put_text_cp437(row, col, w->text + start, count, colour, 0);
 }
 
 void draw_text(const Window* w, const Rect& r, const EditState& e, int16_t width) {
@@ -219,7 +246,8 @@ int16_t char_accepted(int16_t ch, uint16_t mask) {
     bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     bool digit = c >= '0' && c <= '9';
     bool hex = digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    if ((mask & 0x01) && (c & 0x7F) < 32) return 0;
+    // Codes 80h-9Fh are letters on this screen (é, ü, Ä, ...), not controls.
+    if ((mask & 0x01) && c < 32) return 0;
     if ((mask & 0x02) && !letter) return 0;
     if ((mask & 0x04) && !digit) return 0;
     if (mask & 0x08) return 0;
@@ -286,6 +314,9 @@ int16_t edit_key(Window* w, const Rect& r, uint16_t key, uint16_t shift) {
         e.cursor = word_right(w->text, e.cursor, e.length);
         clear_selection(e);
         break;
+    case scan_of(KEY_NOCHAR):
+        beep();  // typed, but not a character the field can hold
+        return 1;
     default:
         if (!char_key(w, e, char_of(key), shift)) return 0;
         changed = 1;
@@ -327,6 +358,12 @@ int16_t editbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, 
         return 1;
     case MSG_KEY:
         if (edit_key(w, r, static_cast<uint16_t>(wparam), static_cast<uint16_t>(lparam & 0xFFFF))) return 1;
+        break;
+    case MSG_PASTE:
+        if (w->state & STATE_FOCUS) {
+            paste(w, r, pasted_text(), wparam != 0);
+            return 1;
+        }
         break;
     default:
         break;

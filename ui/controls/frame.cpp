@@ -18,6 +18,7 @@
 // where it started, or after as many steps as there are windows.
 #include <algorithm>
 #include <cstring>
+#include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/keys.h"
 #include "screen/mouse.h"
@@ -109,9 +110,8 @@ void hotkey(Window* w, uint16_t key) {
     uint8_t c = char_of(key);
     int letter;
     if (w->style & WS_PLAINKEYS) {
-        letter = c;
-        if (letter >= 'A' && letter <= 'Z') letter += 'a' - 'A';
-        if (letter < 32 || letter > 127) return;
+        letter = cp437_lower(c);  // an accented letter too: typed, it has no Alt word
+        if (letter < 32) return;
     } else {
         letter = alt_letter(key);
         if (letter == 0) return;
@@ -261,7 +261,7 @@ int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam,
             n = static_cast<int16_t>(n - skip);
             if (start + n - 1 > box.right) n = static_cast<int16_t>(std::max(0, box.right - start + 1));
         }
-        put_text(r.top, start, text, n, a, 0);
+        put_text_cp437(r.top, start, text, n, a, 0);
         return 1;
     }
     case MSG_LBUTTONDOWN: {

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <new>
 
+#include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/keys.h"
 #include "ui/controls/controls.h"
@@ -43,7 +44,12 @@ Rect item_area(const Window* w, const Rect& r) {
 
 uint8_t item_colour(const Window* w) { return static_cast<uint8_t>(window_attr(w, 1)); }
 
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+// The code an item's text begins with, for the first-letter search.
+uint8_t first_code(const char* t) {
+    if (!t) return 0;
+    TextReader r(t);
+    return r.done() ? 0 : r.next_code();
+}
 
 bool row_in(int16_t row, const Rect& a) { return row >= a.top && row <= a.bottom; }
 
@@ -172,6 +178,11 @@ ListItem* listbox_get_item(Window* w, int16_t index) {
     ListState s = get_list_state(w);
     if (index < 0 || index >= item_count(s)) return nullptr;
     return &s.items[index];
+}
+
+std::string listbox_item_text_utf8(Window* w, int16_t index) {
+    ListItem* it = listbox_get_item(w, index);
+    return it && it->text ? cp437_to_utf8(utf8_to_cp437(std::string_view(it->text))) : "";
 }
 
 void listbox_paint(Window* w, const Rect& r, const ListState& old, ListState& now, int16_t full) {
@@ -323,13 +334,10 @@ int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam) {
         if (count) s.current = min16(s.current + page, count - 1);
         break;
     default: {
-        char ch = fold(static_cast<char>(char_of(key)));
-        if (!char_accepted(static_cast<uint8_t>(ch), 0x01)) return 0;
+        uint8_t ch = cp437_lower(char_of(key));
+        if (!char_accepted(ch, 0x01)) return 0;
         if (!count) break;
-        auto matches = [&](int16_t i) {
-            const char* t = s.items[i].text;
-            return t && fold(t[0]) == ch;
-        };
+        auto matches = [&](int16_t i) { return cp437_lower(first_code(s.items[i].text)) == ch; };
         int16_t found = -1;
         for (int16_t i = min16(s.current + 1, count - 1); i < count && found < 0; ++i)
             if (i >= 0 && matches(i)) found = i;

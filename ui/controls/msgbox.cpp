@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include "screen/cp437.h"
 #include "screen/draw.h"
 #include "ui/controls/controls.h"
 
@@ -64,9 +65,10 @@ int16_t message_box(const char* title, const char* text, const ButtonDef* first,
     if (!title) title = "";
     if (!text) text = "";
 
+    // Texts are measured in cells, as their windows will hold them.
     int lines = 1, longest = 0, run = 0;
-    for (const char* p = text; *p; ++p) {
-        if (*p == '\n') {
+    for (TextReader r(text); !r.done();) {
+        if (r.next_code() == '\n') {
             ++lines;
             run = 0;
         } else {
@@ -108,8 +110,11 @@ int16_t message_box(const char* title, const char* text, const ButtonDef* first,
         uint16_t flags = FLAG_CHILD;
         if (position[i] == defindex) flags |= FLAG_DEFAULT;
         // A label is one line: the button keeps what the box was sized for.
-        const char* nl = std::strchr(defs[i]->label, '\n');
-        int16_t size = nl ? w16(nl - defs[i]->label) : int16_t{-1};
+        int16_t size = -1;
+        if (std::strchr(defs[i]->label, '\n')) {
+            TextReader r(defs[i]->label);
+            for (size = 0; r.next_code() != '\n'; ++size) continue;
+        }
         t[3 + i] = {w16(lines + 4), w16(x0 + i * (bw + 2)), 3, w16(bw), defs[i]->label, size, CLASS_BUTTON,
                     defs[i]->id, -1, 0, flags, 0, 0, nullptr};
     }

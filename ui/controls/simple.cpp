@@ -54,7 +54,7 @@ int16_t statusbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam
     int16_t a = static_cast<int16_t>(window_attr(w, 1));
     int16_t width = static_cast<int16_t>(r.right - r.left + 1);
     put_cells(r.top, r.left, ' ', a, width);
-    put_text(r.top, r.left, w->text, width, a, 0);
+    put_text_cp437(r.top, r.left, w->text, width, a, 0);
     return 1;
 }
 
@@ -78,9 +78,9 @@ int16_t statictext_handler(Window* w, int16_t msg, int16_t wparam, int32_t lpara
     // The hot-key colour is slot 2 as stored, whatever the window's state.
     int16_t hot = (w->style & ST_NOHOTKEY) ? 0 : static_cast<int16_t>(w->attr[ATTR_FOCUS] & 0xFF);
     if (w->style & ST_CENTER)
-        draw_centered_text(w->text, r, a, hot);
+        draw_centered_text_cp437(w->text, r, a, hot);
     else
-        draw_wrapped_text(w->text, r, a, (w->style & ST_RIGHT) ? 0 : 1, hot);
+        draw_wrapped_text_cp437(w->text, r, a, (w->style & ST_RIGHT) ? 0 : 1, hot);
     return 1;
 }
 
@@ -92,7 +92,7 @@ int16_t group_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Wi
     if (w->text[0] != '\0') {
         int16_t n = static_cast<int16_t>(std::strlen(w->text));
         put_text(r.top, static_cast<int16_t>(r.left + 1), " ", -1, a, 0);
-        put_text(r.top, static_cast<int16_t>(r.left + 2), w->text, -1, a, 0);
+        put_text_cp437(r.top, static_cast<int16_t>(r.left + 2), w->text, -1, a, 0);
         put_text(r.top, static_cast<int16_t>(r.left + 2 + n), " ", -1, a, 0);
     }
     return 1;

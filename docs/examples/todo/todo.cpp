@@ -43,13 +43,13 @@ std::list<std::string> items;
 
 void add_item() {
     Window* field = find_window_by_id(dialog, ID_TEXT);
-    const char* text = get_window_text(field);
+    std::string text = get_window_text_utf8(field);
     Window* list = find_window_by_id(dialog, ID_LIST);
-    if (!text[0] || items.size() >= CAPACITY) {
+    if (text.empty() || items.size() >= CAPACITY) {
         beep();
         return;
     }
-    items.emplace_back(text);
+    items.push_back(text);
     ListItem item{0, 0, 0, items.back().c_str()};
     listbox_insert_item(list, &item, -1);
     set_window_text(dialog, ID_TEXT, "");

@@ -1,0 +1,24 @@
+// The gallery's dialog, apart from its entry point, so that tests can run it
+// on the memory device.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// What the dialog gave: the texts in UTF-8, as printed, but the password as
+// the field holds it (only its length is printed).
+struct Choice {
+    int16_t result;  // ID_OK, ID_CANCEL, or -1 when the dialog cannot be made
+    std::string name, password, fruit, level;
+    bool sound, tips, autosave;
+    int percent;
+};
+
+// The key help on the bottom row, under the dialog's shadow.
+void show_help();
+// What must be seen (set_needed_rect): the dialog, centred on the screen
+// as it is now, and the key help under it; the rest is background.
+void need_dialog();
+// Runs the dialog (the window system must be running) until OK or Cancel.
+Choice run_gallery();
+// The choice as the gallery prints it on standard output.
+void print_choice(const Choice& c);

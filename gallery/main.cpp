@@ -1,0 +1,26 @@
+// The gallery on the terminal: the dialog, then what was chosen, printed
+// once the screen is given back.
+#include <cstdio>
+
+#include "gallery/gallery.h"
+#include "screen/video.h"
+#include "ui/terminal_app.h"
+#include "ui/window.h"
+
+using namespace velm;
+
+int main() {
+    // The whole terminal, following its resizes.
+    Device* device = ui_open_terminal(UI_BACKGROUND | UI_TERMSIZE, "gallery");
+    if (!device) return 1;
+    show_help();
+    need_dialog();
+    Choice c = run_gallery();
+    ui_close_terminal(device);
+    if (c.result < 0) {
+        std::fprintf(stderr, "gallery: the dialog cannot be made\n");
+        return 1;
+    }
+    print_choice(c);
+    return 0;
+}

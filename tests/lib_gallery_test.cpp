@@ -1,0 +1,89 @@
+// The gallery's dialog on the memory device: reading texts as UTF-8 shows
+// every page of a session exactly as reading them byte for byte did, and a
+// name typed in UTF-8 comes back in UTF-8.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gallery/gallery.h"
+#include "screen/cp437.h"
+#include "testkit/testkit.h"
+#include "ui/controls/controls.h"
+
+using namespace velm;
+
+namespace {
+
+struct Page {
+    int64_t at;
+    std::vector<uint8_t> cells;
+    bool operator==(const Page&) const = default;
+};
+
+// The name field's cells on the screen.
+constexpr int NAME_ROW = 4, NAME_LEFT = 19, NAME_WIDTH = 22;
+
+// Every control of the dialog used once, by keys and by the mouse.
+std::vector<Page> session(bool utf8) {
+    utf8_texts = utf8;
+    std::vector<Page> pages;
+    {
+        TestMachine m;
+        m.dev.on_show = [&](MemoryDevice& d) {
+            if (pages.empty() || pages.back().cells != d.cells) pages.push_back({d.clock, d.cells});
+        };
+        EXPECT_EQ(ui_start(UI_BACKGROUND), 0);
+        show_help();
+        when_quiet(m, [&] {
+            type_text(m, "Ada\tpw12");
+            press_keys(m, {key_alt('t'), key_alt('h'), key_alt('f'), KEY_END, KEY_HOME, KEY_DOWN, key_alt('d')});
+        });
+        when_quiet(m, [&] {
+            click_at(m, find_text(m, "Easy"));
+            click_at(m, find_text(m, "Fig"));
+            press_keys(m, {key_char('p'), key_char('p')});
+        });
+        when_quiet(m, [&] { click_at(m, find_text(m, "Cancel")); });
+        Choice c = run_gallery();
+        EXPECT_EQ(c.result, ID_CANCEL);
+        EXPECT_EQ(c.name, "Ada");
+        EXPECT_EQ(c.fruit, "Peach");
+        run_until_quiet(m);
+    }
+    utf8_texts = true;
+    return pages;
+}
+
+TEST(GalleryDialog, ReadingTextsAsUtf8ChangesNoPage) {
+    std::vector<Page> bytes = session(false);
+    std::vector<Page> utf8 = session(true);
+    ASSERT_GT(bytes.size(), 10u);
+    ASSERT_EQ(bytes.size(), utf8.size());
+    for (size_t i = 0; i < bytes.size(); ++i) EXPECT_TRUE(bytes[i] == utf8[i]) << "page " << i << " at " << utf8[i].at;
+}
+
+TEST(GalleryDialog, ANameTypedInUtf8ComesBackInUtf8) {
+    const std::string name = "Jos\xC3\xA9 M\xC3\xBCller Zo\xC3\xAB Stra\xC3\x9F" "e";  // José Müller Zoë Straße
+    TestMachine m;
+    ASSERT_EQ(ui_start(UI_BACKGROUND), 0);
+    when_quiet(m, [&] {
+        type_text(m, name);
+        press_key(m, KEY_HOME);
+    });
+    when_quiet(m, [&] {
+        EXPECT_EQ(shown_text_utf8(m, NAME_ROW, NAME_LEFT, NAME_WIDTH), name);
+        EXPECT_EQ(shown_text(m, NAME_ROW, NAME_LEFT, NAME_WIDTH), "Jos\x82 M\x81ller Zo\x89 Stra\xE1" "e");
+        type_text(m, "\xE2\x82\xAC");  // the euro sign: not in code page 437
+    });
+    when_quiet(m, [&] {
+        EXPECT_EQ(bells(m), 1);
+        EXPECT_EQ(shown_text_utf8(m, NAME_ROW, NAME_LEFT, NAME_WIDTH), name);
+        press_key(m, KEY_ENTER);
+    });
+    Choice c = run_gallery();
+    EXPECT_EQ(c.result, ID_OK);
+    EXPECT_EQ(c.name, name);
+}
+
+}  // namespace
