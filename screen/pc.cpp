@@ -31,8 +31,6 @@ GoneHandler gone_handler = nullptr;
 constexpr uint16_t CRTC_COLOUR = 0x3D4;
 constexpr uint16_t CRTC_MONO = 0x3B4;
 constexpr uint8_t MODECTL_TEXT80 = 0x29;  // 80 columns, video on, blink on
-constexpr int SCREEN_COLS = 80;
-constexpr int SCREEN_ROWS = 25;
 constexpr int CHAR_HEIGHT = 16;
 constexpr int64_t FOREVER_MS = 3600 * 1000;
 
@@ -166,14 +164,14 @@ void pc_reset(bool mono) {
     pc.device = device;
     pc.need = ScreenImage{}.need;
     paste = Paste{};
-    set_bda_word(BDA_COLUMNS, SCREEN_COLS);
+    set_bda_word(BDA_COLUMNS, PC_COLS);
     set_bda_word(BDA_PAGESIZE, PC_PAGESIZE);
     set_bda_word(BDA_PAGESTART, 0);
     set_bda_word(BDA_CURSHAPE, (CHAR_HEIGHT - 2) << 8 | (CHAR_HEIGHT - 1));
     set_bda_byte(BDA_PAGE, 0);
     set_bda_word(BDA_CRTC, mono ? CRTC_MONO : CRTC_COLOUR);
     set_bda_byte(BDA_MODECTL, MODECTL_TEXT80);
-    set_bda_byte(BDA_ROWS, SCREEN_ROWS - 1);
+    set_bda_byte(BDA_ROWS, PC_ROWS - 1);
     set_bda_word(BDA_CHARHEIGHT, CHAR_HEIGHT);
     blank(pc.colourmem.data(), PC_PAGES * PC_PAGESIZE / 2, 0x07);
     blank(pc.monomem.data(), PC_PAGESIZE / 2, 0x07);
@@ -224,7 +222,7 @@ void bios_set_mode(uint8_t mode) {
     bool known = is_mono() ? mode == 7 : mode <= 3;
     if (!known) return;
     bios_set_page(0);
-    if (!is_mono()) bios_set_text_size(SCREEN_ROWS, mode <= 1 ? SCREEN_COLS / 2 : SCREEN_COLS);
+    if (!is_mono()) bios_set_text_size(PC_ROWS, mode <= 1 ? PC_COLS / 2 : PC_COLS);
     blank(active_page(), screen_rows() * screen_cols(), 0x07);
     for (int p = 0; p < PC_PAGES; ++p) bios_set_cursor_pos(static_cast<uint8_t>(p), 0, 0);
 }

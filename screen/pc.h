@@ -41,7 +41,8 @@ constexpr uint16_t SEG_COLOUR = 0xB800;
 constexpr uint16_t SEG_MONO = 0xB000;
 constexpr uint16_t PORT_MONO_MODECTL = 0x3B8;
 constexpr int PC_PAGES = 8;
-constexpr int PC_PAGESIZE = 4096;  // an 80 x 25 page
+constexpr int PC_COLS = 80, PC_ROWS = 25;  // the power-on text mode
+constexpr int PC_PAGESIZE = 4096;         // a page of it
 // Text modes of any size up to this: a page of 255 x 128 cells still has
 // its start and size in a word.
 constexpr int TEXT_MAX_COLS = FIT_MAX_COLS;

@@ -4,12 +4,6 @@
 
 namespace velm {
 
-namespace {
-
-constexpr int STANDARD_ROWS = 25, STANDARD_COLS = 80;
-
-}  // namespace
-
 void fit_screen(int16_t on) {
     if (on) {
         pc_set_fit(true);
@@ -18,8 +12,7 @@ void fit_screen(int16_t on) {
     }
     if (!pc.fit) return;
     pc_set_fit(false);
-    if (bda_word(BDA_COLUMNS) != STANDARD_COLS || bda_byte(BDA_ROWS) + 1 != STANDARD_ROWS)
-        bios_set_text_size(STANDARD_ROWS, STANDARD_COLS);
+    if (bda_word(BDA_COLUMNS) != PC_COLS || bda_byte(BDA_ROWS) + 1 != PC_ROWS) bios_set_text_size(PC_ROWS, PC_COLS);
 }
 
 int16_t resize_waiting() { return pc_fit_waiting() ? 1 : 0; }
