@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screen/draw.h"
+#include "screen/mouse.h"
 #include "screen/pc.h"
 #include "screen/video.h"
 #include "testkit/testkit.h"
@@ -143,6 +144,37 @@ TEST(TermSize, AMessageBoxOpenAcrossResizesClosesToAFullRepaint) {
         expect_same(closed, full_repaint(m));
         EXPECT_EQ(find_text(m, "Open across a resize").row, -1);
     }
+}
+
+// A title bar drag under way when the terminal is resized: its outline was
+// on the old screen, so none may be left behind on the new one.
+TEST(TermSize, ADragUnderWayWhenTheTerminalIsResizedLeavesNoOutline) {
+    TestMachine m;
+    resize_terminal(m, 43, 132);
+    ASSERT_EQ(ui_start(ALL_STANDARD), 0);
+    program_window();
+    Rect before{}, after{};
+    when_quiet(m, [&] {
+        Point title = find_text(m, "Dragged");
+        before = box_frame("Dragged");
+        int64_t t = m.dev.clock;
+        m.dev.mouse_at(t + 10, MOUSE_COND_LEFT_DOWN, MOUSE_BUTTON_LEFT, title.row, title.col);
+        m.dev.mouse_at(t + 20, MOUSE_COND_MOVE, MOUSE_BUTTON_LEFT, static_cast<int16_t>(title.row + 3),
+                       static_cast<int16_t>(title.col + 9));
+        m.dev.resize_at(t + 100, 30, 100);
+        m.dev.mouse_at(t + 200, MOUSE_COND_LEFT_UP, 0, static_cast<int16_t>(title.row + 5),
+                       static_cast<int16_t>(title.col + 20));
+    });
+    when_quiet(m, [&] {
+        after = box_frame("Dragged");
+        EXPECT_EQ(get_capture(), nullptr);
+        Shown now = shown(m);
+        expect_same(now, full_repaint(m));
+        press_key(m, KEY_ENTER);
+    });
+    EXPECT_EQ(message_box("Dragged", "Held by its title", button_def(ID_OK), nullptr, nullptr, 0, 0), ID_OK);
+    expect_centred(after, {30, 100});
+    EXPECT_NE(before.top, after.top) << "the box was re-centred, not moved by the stale drag";
 }
 
 std::vector<std::string> heard;
