@@ -43,6 +43,8 @@ struct ScreenImage {
     // The screen follows the display's size: a display of another size is
     // taken by the program before it can be judged too small.
     bool follows = false;
+    // ... and has a new size from it still to take: this image is stale.
+    bool resizing = false;
 };
 
 struct Device {

@@ -434,6 +434,7 @@ void pc_show() {
     image.blink = pc.blink;
     image.need = pc.need;
     image.follows = pc.fit && !is_mono();
+    image.resizing = pc_fit_waiting();
     pc.device->show(image);
 }
 

@@ -82,6 +82,8 @@ struct TerminalDevice : Device {
     bool linuxconsole = false;
     int termrows = 25, termcols = 80;
     bool noticeshown = false;
+    int noticerows = 0, noticecols = 0;  // the size the notice asks for
+    bool sizequeued = false;   // a resize waits in the queue
     std::string program;  // named in the too-small notice
     bool inputready = true;  // the terminal may hold unread input
     std::string frame;
@@ -141,6 +143,7 @@ struct TerminalDevice : Device {
         InputItem in{INPUT_RESIZE, 0, 0, 0, static_cast<uint16_t>(termcols), static_cast<uint16_t>(termrows)};
         if (qhead < queue.size() && queue.back().kind == INPUT_RESIZE) queue.back() = in;
         else queue.push_back(in);
+        sizequeued = true;
     }
 
     void display_size(int16_t* rows, int16_t* cols) override {
@@ -294,6 +297,7 @@ struct TerminalDevice : Device {
         size_t n = 0;
         while (n < max && qhead < queue.size()) {
             out[n] = queue[qhead++];
+            if (out[n].kind == INPUT_RESIZE) sizequeued = false;
             if (out[n++].kind == INPUT_PASTE) break;
         }
         if (qhead == queue.size()) {
@@ -347,11 +351,16 @@ struct TerminalDevice : Device {
         }
         term_output_invalidate(enc);
         noticeshown = true;
+        noticerows = needrows;
+        noticecols = needcols;
     }
 
     void show(const ScreenImage& image) override {
         if (!live()) return;
         take_events(false);
+        // A screen that follows the terminal with a new size to take: this
+        // frame is stale and cannot be judged; the next one has the size.
+        if (image.follows && (image.resizing || sizequeued)) return;
         frame.clear();
         TermView view;
         int needrows, needcols;
@@ -359,7 +368,7 @@ struct TerminalDevice : Device {
         lastimage.cells = nullptr;
         shown = true;
         if (!term_view_of(image, termrows, termcols, &view, &needrows, &needcols)) {
-            if (!noticeshown) show_notice(needrows, needcols);
+            if (!noticeshown || needrows != noticerows || needcols != noticecols) show_notice(needrows, needcols);
             set_held(true);
         } else {
             set_held(false);

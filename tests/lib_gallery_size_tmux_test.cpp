@@ -1,6 +1,7 @@
 // The gallery on a screen of the terminal's size: at 120 x 40 it fills
 // every row and column, resized it follows (the dialog centred, the key
-// help on the last row), too small it shows the notice, and back again.
+// help on the last row, the mouse on every cell), too small it shows the
+// notice, and back again.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -85,6 +86,14 @@ TEST(GallerySizeTmux, FillsTheTerminalAndFollowsItsResizes) {
         expect_fills(t, rows, cols);
         EXPECT_NE(t.capture().find("Ada"), std::string::npos) << "the name typed stays";
     }
+    // The mouse reaches past column 80 and row 25: the fourth fruit of the
+    // list, on the dialog's row 5 + 3, column 44, at 200 x 60.
+    t.tmux("resize-window -t 0 -x 200 -y 60");
+    expect_fills(t, 60, 200);
+    int top = (60 - 23) / 2, left = (200 - 70) / 2;
+    std::string at = std::to_string(left + 44 + 1) + ";" + std::to_string(top + 5 + 3 + 1);
+    t.send_bytes("\x1b[<0;" + at + "M");
+    t.send_bytes("\x1b[<0;" + at + "m");
     t.tmux("resize-window -t 0 -x 70 -y 20");
     ASSERT_TRUE(t.wait_for("gallery needs 70 x 24;")) << t.capture();
     EXPECT_NE(t.capture().find("this one is 70 x 20."), std::string::npos) << t.capture();
@@ -95,6 +104,7 @@ TEST(GallerySizeTmux, FillsTheTerminalAndFollowsItsResizes) {
     std::string out = t.capture();
     EXPECT_NE(out.find("result: Cancel"), std::string::npos) << out;
     EXPECT_NE(out.find("name: Ada"), std::string::npos) << out;
+    EXPECT_NE(out.find("fruit: Banana"), std::string::npos) << out;
 }
 
 }  // namespace
