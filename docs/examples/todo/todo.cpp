@@ -76,7 +76,8 @@ void fit_to_screen() {
     int16_t top = static_cast<int16_t>((ui.screen_rows - height) / 2);
     int16_t left = static_cast<int16_t>((ui.screen_cols - WIDTH) / 2);
     set_window_rect(find_window_by_id(dialog, ID_LIST), Rect{6, 3, static_cast<int16_t>(height - 4), 33});
-    move_window(dialog, Rect{top, left, static_cast<int16_t>(top + height - 1), static_cast<int16_t>(left + WIDTH - 1)});
+    int16_t bottom = static_cast<int16_t>(top + height - 1), right = static_cast<int16_t>(left + WIDTH - 1);
+    move_window(dialog, Rect{top, left, bottom, right});
 }
 
 int16_t todo_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
