@@ -94,6 +94,18 @@ size_t pty_read(PtyRun& run, int timeout_ms, bool first_only) {
     return got;
 }
 
+void pty_read_both(PtyRun& a, PtyRun& b, int timeout_ms) {
+    int64_t end = now_ns() + static_cast<int64_t>(timeout_ms) * 1000000;
+    while (!a.ended && !b.ended) {
+        int64_t left = end - now_ns();
+        if (left <= 0) break;
+        pollfd p[2] = {{a.master, POLLIN, 0}, {b.master, POLLIN, 0}};
+        if (poll(p, 2, static_cast<int>(left / 1000000)) <= 0) continue;
+        if (p[0].revents) read_now(a);
+        if (p[1].revents) read_now(b);
+    }
+}
+
 size_t pty_drain(PtyRun& run, int quiet_ms, int limit_ms) {
     int64_t start = now_ns();
     size_t got = 0;

@@ -26,6 +26,8 @@ bool pty_start(PtyRun& run, const std::string& path, const std::vector<std::stri
 // Reads what arrives for up to timeout_ms (returns at the first bytes when
 // first_only); returns the number of bytes read.
 size_t pty_read(PtyRun& run, int timeout_ms, bool first_only = false);
+// Reads what arrives on either for timeout_ms.
+void pty_read_both(PtyRun& a, PtyRun& b, int timeout_ms);
 // Reads until nothing has arrived for quiet_ms (or limit_ms passed); returns the bytes read.
 size_t pty_drain(PtyRun& run, int quiet_ms, int limit_ms);
 void pty_write(PtyRun& run, const std::string& bytes);

@@ -2,18 +2,24 @@
 // program (build/qz) in a pseudo-terminal of 80 x 25, measured from the
 // terminal's side; then the micro-benchmarks of the encoder and decoder.
 //
-// Figures: CPU used while a two-player game runs untouched (10 s); bytes
-// written per gravity step and per second meanwhile; time from a key written
-// to the terminal until the screen change arrives (200 keys); time from
-// start to the first complete frame, beside a trivial program started the
-// same way; peak resident memory; time until the whole screen is shown
-// again after a resize; how often it wakes with a box open or both games
-// over and no input. Each is printed beside its target.
+// Figures: CPU used while a two-player game runs untouched (10 s), beside a
+// bare program that wakes as often and writes a step of 70 bytes, run in
+// the same 10 s; bytes written per gravity step and per second meanwhile;
+// time from a key written to the terminal until the screen change arrives
+// (200 keys); CPU per key under 35 moves a second for 20 s; time from start
+// to the first complete frame, beside a trivial program started the same
+// way; peak resident memory; time until the whole screen is shown again
+// after a resize; how often it wakes with a box open or both games over and
+// no input; the instructions of a gravity step and of a key, counted by
+// callgrind on the virtual clock (deterministic). Each is printed beside
+// its target.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,8 +35,8 @@ std::vector<Row> table;
 
 void row(const std::string& what, double value, const char* unit, const char* cmp, double target, bool lower = true) {
     char v[64], t[64];
-    std::snprintf(v, sizeof v, "%.4g %s", value, unit);
-    std::snprintf(t, sizeof t, "%s %.4g %s", cmp, target, unit);
+    std::snprintf(v, sizeof v, "%.5g %s", value, unit);
+    std::snprintf(t, sizeof t, "%s %.6g %s", cmp, target, unit);
     table.push_back({what, v, t, (lower ? value <= target : value >= target) ? "yes" : "NO"});
 }
 
@@ -122,9 +128,34 @@ Row trivial_figures(int ms, int bytes = 0) {
     return {what, v, "-", "-"};
 }
 
+constexpr int BARE_STEP_BYTES = 70;  // one step of a game, as a bare program writes it
+constexpr int KEYS_PER_SECOND = 35;
+constexpr int KEYS_SECONDS = 20;
+constexpr double PEER_US_PER_KEY = 63;  // a peer terminal game under the same input (given, not run here)
+
+// CPU per key while keys come steadily: the left player's piece left and
+// right, 35 a second for 20 s; all the program's CPU of that time (its
+// gravity steps included) over the keys.
+void steady_keys(PtyRun& r) {
+    pty_drain(r, 50, 1000);
+    int64_t cpu0 = process_cpu_ns(r.pid), t0 = now_ns();
+    int keys = 0;
+    for (int64_t next = t0; now_ns() - t0 < KEYS_SECONDS * 1000 * MS && !r.ended; ++keys) {
+        pty_write(r, keys % 2 ? "d" : "a");
+        next += 1000 * MS / KEYS_PER_SECOND;
+        int64_t left = next - now_ns();
+        if (left > 0) pty_read(r, static_cast<int>(left / MS));
+    }
+    int64_t cpu1 = process_cpu_ns(r.pid);
+    char what[96];
+    std::snprintf(what, sizeof what, "CPU per key, %d keys a second for %d s (%d keys)", KEYS_PER_SECOND, KEYS_SECONDS,
+                  keys);
+    row(what, keys ? static_cast<double>(cpu1 - cpu0) / 1000.0 / keys : 0, "us", "<=", PEER_US_PER_KEY);
+    table.back().target += " (the peer's)";
+}
+
 void game_figures() {
-    std::vector<Row> scale = {trivial_figures(55), trivial_figures(static_cast<int>(STEP_MS)),
-                              trivial_figures(static_cast<int>(STEP_MS), 80)};
+    std::vector<Row> scale = {trivial_figures(55), trivial_figures(static_cast<int>(STEP_MS))};
     PtyRun r;
     if (!pty_start(r, QZ_BENCH_PROGRAM, {}, 25, 80)) return failed("game", "cannot start build/qz");
     // The start-up window, then the game screen.
@@ -132,19 +163,39 @@ void game_figures() {
     pty_read(r, 1000);
     if (r.ended) return failed("game", "the program ended");
 
-    // Untouched play.
+    // Untouched play, beside a bare program that wakes as often and writes
+    // a step each time, in the same seconds: the machine's load is theirs alike.
+    PtyRun bare;
+    bool barerun = pty_start(bare, QZ_BENCH_TRIVIAL,
+                             {"--idle", std::to_string(static_cast<int>(STEP_MS)), std::to_string(BARE_STEP_BYTES)},
+                             25, 80);
+    if (barerun) pty_read_both(r, bare, 400);
     long sw0 = process_wakeups(r.pid), pre0 = process_preemptions(r.pid);
     int64_t cpu0 = process_cpu_ns(r.pid), t0 = now_ns();
+    int64_t barecpu0 = barerun ? process_cpu_ns(bare.pid) : 0;
     uint64_t bytes0 = r.bytes;
     size_t reads0 = r.reads.size();
-    pty_read(r, 10000);
+    if (barerun) pty_read_both(r, bare, 10000);
+    else pty_read(r, 10000);
     int64_t cpu1 = process_cpu_ns(r.pid), t1 = now_ns();
+    int64_t barecpu1 = barerun ? process_cpu_ns(bare.pid) : 0;
+    if (barerun) pty_finish(bare, "x");
     long sw1 = process_wakeups(r.pid), pre1 = process_preemptions(r.pid);
     double secs = static_cast<double>(t1 - t0) / 1e9;
     double bytes = static_cast<double>(r.bytes - bytes0);
     double steps = 2 * (secs * 1000 / STEP_MS);
     row("CPU while a two-player game runs untouched (10 s)", 100.0 * static_cast<double>(cpu1 - cpu0) / (t1 - t0),
         "% of a core", "<=", 0.015);
+    if (barerun && barecpu1 > barecpu0) {
+        char what[112];
+        std::snprintf(what, sizeof what,
+                      "  the same, over a bare program waking every %d ms writing %d B, the same 10 s (%.4g %%)",
+                      static_cast<int>(STEP_MS), BARE_STEP_BYTES,
+                      100.0 * static_cast<double>(barecpu1 - barecpu0) / (t1 - t0));
+        row(what, static_cast<double>(cpu1 - cpu0) / static_cast<double>(barecpu1 - barecpu0), "x", "<=", 1.15);
+    } else {
+        failed("  the same, over a bare program", "the bare program did not run");
+    }
     double wakes = static_cast<double>(sw1 - sw0) / secs;
     row("  wake-ups per second meanwhile", wakes, "/s", "<=", 2.7);
     row("  pre-emptions per second meanwhile", static_cast<double>(pre1 - pre0) / secs, "/s", "", 0);
@@ -188,6 +239,8 @@ void game_figures() {
         row(what, *std::max_element(lat.begin(), lat.end()), "ms", "<=", 1.0);
     }
 
+    steady_keys(r);
+
     // Resizes: larger, then back; the whole screen must come again.
     std::vector<double> rs;
     size_t smallest = SIZE_MAX;
@@ -216,7 +269,7 @@ void game_figures() {
 
     long hwm = process_hwm_kb(r.pid);
     if (hwm > 0) {
-        row("peak resident memory (VmHWM)", hwm / 1024.0, "MB", "<=", 1.6);
+        row("peak resident memory (VmHWM)", static_cast<double>(hwm), "KB", "<=", 700);
         // For scale: the trivial program (C++ too, same libraries) at its first frame.
         PtyRun t;
         if (pty_start(t, QZ_BENCH_TRIVIAL, {}, 25, 80)) {
@@ -225,7 +278,7 @@ void game_figures() {
             long thwm = process_hwm_kb(t.pid);
             pty_finish(t, "x\n");
             if (thwm > 0) {
-                row("  the trivial program's, for scale", thwm / 1024.0, "MB", "", 0);
+                row("  the trivial program's, for scale", static_cast<double>(thwm), "KB", "", 0);
                 table.back().target = "-";
                 table.back().met = "-";
             }
@@ -262,6 +315,41 @@ void colour_modes() {
     }
 }
 
+// The instructions of the game's own work per gravity step and per key:
+// qz_bench_steps under callgrind, which dumps the two counts.
+long long callgrind_total(const std::string& file) {
+    std::ifstream f(file);
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("totals:", 0) == 0) return std::atoll(line.c_str() + 7);
+    return -1;
+}
+
+void instruction_figures() {
+    char dir[] = "/tmp/qz_bench_XXXXXX";
+    if (!mkdtemp(dir)) return failed("instructions", "no temporary folder");
+    std::string out = std::string(dir) + "/callgrind";
+    std::string cmd = "valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=" + out + " " +
+                      QZ_BENCH_STEPS + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    int steps = 0, keys = 0;
+    if (p) {
+        char line[256] = "";
+        if (std::fgets(line, sizeof line, p)) std::sscanf(line, "steps %d keys %d", &steps, &keys);
+        pclose(p);
+    }
+    long long stepir = callgrind_total(out + ".1"), keyir = callgrind_total(out + ".2");
+    for (const char* f : {"", ".1", ".2"}) std::remove((out + f).c_str());
+    rmdir(dir);
+    if (steps <= 0 || keys <= 0 || stepir < 0 || keyir < 0)
+        return failed("instructions per gravity step and per key", "no callgrind counts (is valgrind installed?)");
+    char what[112];
+    std::snprintf(what, sizeof what, "instructions per gravity step, both players (callgrind, %d steps)", steps);
+    row(what, static_cast<double>(stepir) / steps, "", "<=", 20000);
+    std::snprintf(what, sizeof what, "instructions per key (callgrind, %d keys)", keys);
+    row(what, static_cast<double>(keyir) / keys, "", "<=", 30000);
+}
+
 void print_table() {
     size_t w = 0;
     for (const Row& r : table) w = std::max(w, r.what.size());
@@ -278,6 +366,7 @@ void print_table() {
 int main(int argc, char** argv) {
     std::printf("qz_bench: %s in a pseudo-terminal of 80 x 25\n", QZ_BENCH_PROGRAM);
     game_figures();
+    instruction_figures();
     colour_modes();
     startup();
     print_table();

@@ -14,14 +14,15 @@
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--idle") == 0) {
         int ms = argc > 2 ? std::atoi(argv[2]) : 55;
-        // With a byte count it also writes that much at every wake-up, on
-        // the rows in turn, the way a game shows each step.
+        // With a byte count it also writes that much at every wake-up (the
+        // cursor move included), on the rows in turn, the way a game shows
+        // each step.
         size_t bytes = argc > 3 ? static_cast<size_t>(std::atoi(argv[3])) : 0;
-        std::string step(bytes, '.');
         pollfd p{0, POLLIN, 0};
         for (int row = 0; poll(&p, 1, ms) == 0; row = (row + 1) % 25) {
             if (bytes == 0) continue;
-            std::string out = "\x1b[" + std::to_string(row + 1) + ";1H" + step;
+            std::string out = "\x1b[" + std::to_string(row + 1) + ";1H";
+            out.append(bytes > out.size() ? bytes - out.size() : 0, '.');
             if (write(1, out.data(), out.size()) < 0) return 1;
         }
         return 0;

@@ -7,6 +7,7 @@
 // over stands still; only quitting or restarting touches both players.
 // Time is only ever read through now_ms and elapsed_ms.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include "game/game.h"
 #include "screen/keys.h"
@@ -60,8 +61,32 @@ int16_t field_id(int16_t base, int player) {
     return static_cast<int16_t>(base + 10 * player);
 }
 
+// The fields change at every step: their numbers are written without
+// printf, whose machinery would cost more than the rest of the step.
+struct Digits {
+    char* at;
+    char* end;  // room for the terminating zero stays after it
+    // v in decimal, with zeros in front to width digits.
+    Digits& put(unsigned long v, int width = 1) {
+        char tmp[24];
+        char* stop = std::to_chars(tmp, tmp + sizeof tmp, v).ptr;
+        for (auto n = stop - tmp; n < width && at < end; ++n) *at++ = '0';
+        for (const char* c = tmp; c < stop && at < end; ++c) *at++ = *c;
+        return *this;
+    }
+    Digits& put(char c) {
+        if (at < end) *at++ = c;
+        return *this;
+    }
+    void finish() const { *at = 0; }
+};
+
+Digits digits(Game& g) { return Digits{g.buf, g.buf + sizeof g.buf - 1}; }
+
 void write_number(Game& g, int player, int16_t base, int value) {
-    std::snprintf(g.buf, sizeof g.buf, "%d", value);
+    Digits d = digits(g);
+    if (value < 0) d.put('-');
+    d.put(static_cast<unsigned long>(value < 0 ? -static_cast<long>(value) : value)).finish();
     set_window_text(g.win, field_id(base, player), g.buf);
 }
 
@@ -75,18 +100,14 @@ void write_rows(Game& g, int player) {
 
 void write_rpm(Game& g, int player) {
     const PlayerState& p = players[player];
-    if (p.shownsecs == 0) {
-        std::snprintf(g.buf, sizeof g.buf, "0.0");
-    } else {
-        auto t = static_cast<unsigned>(p.cleared * 600 / p.shownsecs);
-        std::snprintf(g.buf, sizeof g.buf, "%u.%u", t / 10, t % 10);
-    }
+    unsigned t = p.shownsecs == 0 ? 0 : static_cast<unsigned>(p.cleared * 600 / p.shownsecs);
+    digits(g).put(static_cast<unsigned long>(t / 10)).put('.').put(static_cast<unsigned long>(t % 10)).finish();
     set_window_text(g.win, field_id(ID_GAME_RPM, player), g.buf);
 }
 
 void write_time(Game& g, int player) {
     auto s = static_cast<unsigned long>(players[player].shownsecs);
-    std::snprintf(g.buf, sizeof g.buf, "%02lu:%02lu:%02lu", s / 3600, (s / 60) % 60, s % 60);
+    digits(g).put(s / 3600, 2).put(':').put((s / 60) % 60, 2).put(':').put(s % 60, 2).finish();
     set_window_text(g.win, field_id(ID_GAME_TIME, player), g.buf);
 }
 

@@ -6,6 +6,7 @@
 // minute), wells 200 + player, next-piece windows 300 + player. The handlers
 // find their player as players[idwin % 2]. Every child is inert and never
 // takes the focus, so keys go to the top window and the loop reads them.
+#include <array>
 #include <cstring>
 #include "game/game.h"
 #include "screen/draw.h"
@@ -73,19 +74,21 @@ void draw_board(PlayerState* p) {
     if (p->redraw == 0) return;
     const Rect& wr = p->wellrect;
     if (wr.top == 0 && wr.left == 0 && wr.bottom == 0 && wr.right == 0) return;
-    for (int r = 0; r < BOARD_ROWS; ++r) {
-        for (int c = 0; c < BOARD_COLS; ++c) {
-            int16_t v = p->board[r][c];
-            auto row = static_cast<int16_t>(wr.top + r);
-            auto col = static_cast<int16_t>(wr.left + 2 * c);
-            if (v == CELL_EMPTY || v < 0 || v > CELL_MARKED) {
-                put_cells(row, col, ' ', 0x00, 2);
-            } else {
-                put_cells(row, col, static_cast<int16_t>(piece_table[v].cellchar & 0xFF),
-                          static_cast<int16_t>(piece_table[v].cellattr & 0xFF), 2);
-            }
-        }
+    // The whole well in one pass: two cells per board cell, row by row.
+    std::array<std::array<uint8_t, 4>, CELL_MARKED + 1> look;
+    for (int v = 0; v <= CELL_MARKED; ++v) {
+        bool empty = v == CELL_EMPTY;
+        auto ch = empty ? uint8_t{' '} : static_cast<uint8_t>(piece_table[v].cellchar);
+        auto attr = empty ? uint8_t{0x00} : static_cast<uint8_t>(piece_table[v].cellattr);
+        look[static_cast<size_t>(v)] = {ch, attr, ch, attr};
     }
+    std::array<std::array<uint8_t, 4>, BOARD_ROWS * BOARD_COLS> cells;
+    size_t i = 0;
+    for (const auto& row : p->board)
+        for (int16_t v : row) cells[i++] = look[static_cast<uint16_t>(v) > CELL_MARKED ? CELL_EMPTY : v];
+    restore_rect(Rect{wr.top, wr.left, static_cast<int16_t>(wr.top + BOARD_ROWS - 1),
+                      static_cast<int16_t>(wr.left + 2 * BOARD_COLS - 1)},
+                 cells[0].data());
     if (p->gameover) {
         auto n = static_cast<int16_t>(std::strlen(GAMEOVER_TEXT));
         auto t = static_cast<int16_t>(wr.top + 8);

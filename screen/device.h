@@ -40,6 +40,10 @@ struct ScreenImage {
     // The cells that must be seen where the display is smaller than the
     // screen (clipped to it); the rest may be cropped.
     Rect need{0, 0, 0x7FFF, 0x7FFF};
+    // Bit r: row r may differ from the page last shown (rows from 64 on
+    // always may). A device that sends only changes need look at no other
+    // row; after it skipped an image it must look at all of them again.
+    uint64_t written = ~uint64_t{0};
     // The screen follows the display's size: a display of another size is
     // taken by the program before it can be judged too small.
     bool follows = false;

@@ -7,11 +7,14 @@
 // start of the next row; any cell whose index lies outside the page
 // (0 .. video_cells() - 1) is dropped, never written. Every primitive that
 // touches the page itself hides the mouse pointer once around its whole
-// access while mouse_active is set; the composite ones (frames, inverted
-// borders, text layout) act only through those and need no hiding of their
-// own, since hides nest.
+// access while mouse_active is set and the pointer stands on the cells it
+// touches; the composite ones (frames, inverted borders, text layout) act
+// only through those and need no hiding of their own, since hides nest.
+// What a primitive writes it marks with pc_written, so that the rows go out
+// at the next show.
 #include "screen/draw.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -46,19 +49,7 @@ constexpr int FRAME_PARTS = 8;
 
 constexpr uint8_t ATTR_BLANK = 0x07;
 
-// Hides the pointer for as long as it lives.
-struct PointerHidden {
-    PointerHidden() {
-        if (mouse_active) mouse_hide();
-    }
-    ~PointerHidden() {
-        if (mouse_active) mouse_show();
-    }
-    PointerHidden(const PointerHidden&) = delete;
-    PointerHidden& operator=(const PointerHidden&) = delete;
-};
-
-// The page as one run of cells.
+// The page as one run of cells, its size taken once per call.
 struct Page {
     uint8_t* mem;
     int32_t cells;
@@ -68,6 +59,57 @@ struct Page {
     int32_t index(int32_t row, int32_t col) const { return row * cols + col; }
     // Null for a cell outside the page.
     uint8_t* cell(int32_t i) const { return (i >= 0 && i < cells) ? mem + 2 * i : nullptr; }
+};
+
+// The cells of a run (count cells from index first, wrapping at the rows'
+// ends) that lie on the page: [begin, end), empty when none do.
+struct Run {
+    int32_t begin, end;
+    Run(const Page& page, int32_t first, int32_t count)
+        : begin(first < 0 ? 0 : first), end(count <= 0 ? begin : std::min(first + count, page.cells)) {
+        if (end < begin) end = begin;
+    }
+    uint8_t* cells(const Page& page) const { return page.mem + 2 * begin; }
+    // The page's rows this run wrote go out at the next show.
+    void written(const Page& page) const {
+        if (end > begin) pc_written(cells(page), 2 * static_cast<size_t>(end - begin));
+    }
+};
+
+// Hides the pointer for as long as it lives, when it stands on the cells
+// between first and last (page indexes): elsewhere drawing cannot touch it.
+class PointerHidden {
+public:
+    PointerHidden(const Page& page, int32_t first, int32_t last) {
+        if (!mouse_active || last < first) return;
+        int16_t buttons, row, col;
+        mouse_state(&buttons, &row, &col);
+        int32_t at = page.index(row, col);
+        hid = at >= first && at <= last;
+        if (hid) mouse_hide();
+    }
+    PointerHidden(const Page& page, const Run& run) : PointerHidden(page, run.begin, run.end - 1) {}
+    // The cells of rows top to bottom, columns left to right; a rectangle
+    // that passes a row's end is taken as all the cells from its first to
+    // its last.
+    PointerHidden(const Page& page, int32_t top, int32_t left, int32_t bottom, int32_t right) {
+        if (!mouse_active || top > bottom || left > right) return;
+        int16_t buttons, row, col;
+        mouse_state(&buttons, &row, &col);
+        if (left >= 0 && right < page.cols)
+            hid = row >= top && row <= bottom && col >= left && col <= right;
+        else
+            hid = page.index(row, col) >= page.index(top, left) && page.index(row, col) <= page.index(bottom, right);
+        if (hid) mouse_hide();
+    }
+    ~PointerHidden() {
+        if (hid) mouse_show();
+    }
+    PointerHidden(const PointerHidden&) = delete;
+    PointerHidden& operator=(const PointerHidden&) = delete;
+
+private:
+    bool hid = false;
 };
 
 // Number of rows (or columns) from a to b inclusive. Compared both as
@@ -88,13 +130,14 @@ using BiosScroll = void (*)(uint8_t lines, uint8_t attr, uint8_t top, uint8_t le
 
 void scroll_clipped(BiosScroll scroll, int16_t lines, int16_t attr, int16_t top, int16_t left, int16_t bottom,
                     int16_t right) {
-    PointerHidden hidden;
+    Page page;
     int32_t t = top < 0 ? 0 : top, l = left < 0 ? 0 : left;
     // Only whole rows that lie in video memory.
-    int32_t rows = video_columns > 0 ? video_cells() / video_columns : 0;
+    int32_t rows = page.cols > 0 ? page.cells / page.cols : 0;
     int32_t b = bottom < rows ? bottom : rows - 1;
-    int32_t r = right < video_columns ? right : video_columns - 1;
+    int32_t r = right < page.cols ? right : page.cols - 1;
     if (t > b || l > r) return;
+    PointerHidden hidden(page, t, l, b, r);
     scroll(static_cast<uint8_t>(lines), static_cast<uint8_t>(attr), static_cast<uint8_t>(clamp_byte(t)),
            static_cast<uint8_t>(clamp_byte(l)), static_cast<uint8_t>(clamp_byte(b)),
            static_cast<uint8_t>(clamp_byte(r)));
@@ -115,51 +158,57 @@ void scroll_rect_down(int16_t lines, int16_t attr, int16_t top, int16_t left, in
 }
 
 void write_at_cursor(int16_t ch, int16_t attr, int16_t count) {
-    PointerHidden hidden;
+    Page page;
     uint8_t row = 0, col = 0;
     bios_get_cursor(static_cast<uint8_t>(video_page), &row, &col);
     // Cells past the end of the page are dropped, not left to the BIOS.
-    int32_t room = video_cells() - (static_cast<int32_t>(row) * video_columns + col);
+    int32_t first = page.index(row, col);
+    int32_t room = page.cells - first;
     int32_t n = count < room ? count : room;
+    PointerHidden hidden(page, first, first + n - 1);
     if (n > 0)
         bios_write_at_cursor(static_cast<uint8_t>(video_page), static_cast<uint8_t>(ch), static_cast<uint8_t>(attr),
                              static_cast<uint16_t>(n));
 }
 
 void put_chars(int16_t row, int16_t col, int16_t ch, int16_t count) {
-    PointerHidden hidden;
     Page page;
-    int32_t first = page.index(row, col);
-    for (int32_t i = first; i < first + count; ++i)
-        if (uint8_t* c = page.cell(i)) c[0] = static_cast<uint8_t>(ch);
+    Run run(page, page.index(row, col), count);
+    PointerHidden hidden(page, run);
+    uint8_t* c = run.cells(page);
+    for (int32_t i = run.begin; i < run.end; ++i, c += 2) c[0] = static_cast<uint8_t>(ch);
+    run.written(page);
 }
 
 void put_attrs(int16_t row, int16_t col, int16_t attr, int16_t count) {
-    PointerHidden hidden;
     Page page;
-    int32_t first = page.index(row, col);
-    for (int32_t i = first; i < first + count; ++i)
-        if (uint8_t* c = page.cell(i)) c[1] = static_cast<uint8_t>(attr);
+    Run run(page, page.index(row, col), count);
+    PointerHidden hidden(page, run);
+    uint8_t* c = run.cells(page);
+    for (int32_t i = run.begin; i < run.end; ++i, c += 2) c[1] = static_cast<uint8_t>(attr);
+    run.written(page);
 }
 
 void put_cells(int16_t row, int16_t col, int16_t ch, int16_t attr, int16_t count) {
-    PointerHidden hidden;
     Page page;
-    int32_t first = page.index(row, col);
-    for (int32_t i = first; i < first + count; ++i) {
-        if (uint8_t* c = page.cell(i)) {
-            c[0] = static_cast<uint8_t>(ch);
-            c[1] = static_cast<uint8_t>(attr);
-        }
+    Run run(page, page.index(row, col), count);
+    PointerHidden hidden(page, run);
+    uint8_t* c = run.cells(page);
+    for (int32_t i = run.begin; i < run.end; ++i, c += 2) {
+        c[0] = static_cast<uint8_t>(ch);
+        c[1] = static_cast<uint8_t>(attr);
     }
+    run.written(page);
 }
 
 void put_text_cp437(int16_t row, int16_t col, const char* text, int16_t count, int16_t attr, int16_t hotattr) {
-    PointerHidden hidden;
     if (!text) return;
     Page page;
     int32_t limit = count == -1 ? static_cast<int32_t>(std::strlen(text)) : count;
     int32_t i = page.index(row, col);
+    // At most limit cells: the pointer is hidden if it stands on any of them.
+    Run run(page, i, limit);
+    PointerHidden hidden(page, run);
     int32_t written = 0;
     bool marker = false;  // the previous byte was a hot-key marker
     for (const char* p = text; *p && written < limit; ++p) {
@@ -178,44 +227,79 @@ void put_text_cp437(int16_t row, int16_t col, const char* text, int16_t count, i
         ++i;
         ++written;
     }
+    run.written(page);
+}
+
+// The cells of each row of a rectangle that lie on the page, as a run
+// within the row's cells k = 0 .. cols - 1: [from, to).
+template <typename Fn>
+void rect_rows(const Page& page, const Rect& rect, Fn fn) {
+    int32_t rows = span(rect.top, rect.bottom), cols = span(rect.left, rect.right);
+    for (int32_t r = 0; r < rows; ++r) {
+        int32_t first = page.index(rect.top + r, rect.left);
+        Run run(page, first, cols);
+        int32_t from = std::min(run.begin - first, cols), to = std::clamp(run.end - first, from, cols);
+        fn(r, cols, from, to, run);
+    }
 }
 
 void save_rect(const Rect& rect, uint8_t* buffer) {
-    PointerHidden hidden;
     if (!buffer) return;
     Page page;
-    int32_t rows = span(rect.top, rect.bottom), cols = span(rect.left, rect.right);
-    for (int32_t r = 0; r < rows; ++r) {
-        for (int32_t k = 0; k < cols; ++k, buffer += 2) {
-            // A cell off the page saves as a blank, so the buffer never holds garbage.
-            const uint8_t* c = page.cell(page.index(rect.top + r, rect.left + k));
-            buffer[0] = c ? c[0] : ' ';
-            buffer[1] = c ? c[1] : ATTR_BLANK;
+    PointerHidden hidden(page, rect.top, rect.left, rect.bottom, rect.right);
+    rect_rows(page, rect, [&](int32_t r, int32_t cols, int32_t from, int32_t to, const Run& run) {
+        uint8_t* row = buffer + 2 * static_cast<size_t>(r) * static_cast<size_t>(cols);
+        // A cell off the page saves as a blank, so the buffer never holds garbage.
+        for (int32_t k = 0; k < cols; ++k) {
+            if (k == from && to > from) {
+                std::memcpy(row + 2 * k, run.cells(page), 2 * static_cast<size_t>(to - from));
+                k = to - 1;
+                continue;
+            }
+            row[2 * k] = ' ';
+            row[2 * k + 1] = ATTR_BLANK;
         }
-    }
+    });
 }
 
 void restore_rect(const Rect& rect, const uint8_t* buffer) {
-    PointerHidden hidden;
     if (!buffer) return;
     Page page;
+    PointerHidden hidden(page, rect.top, rect.left, rect.bottom, rect.right);
+    // Rows that already hold these cells are left alone: only the others
+    // are written, and marked with one mark from the first to the last.
+    int32_t first = page.cells, last = -1;
+    auto row_of = [&](int32_t r, int32_t cols, int32_t from, int32_t to, const Run& run) {
+        if (to <= from) return;
+        const uint8_t* row = buffer + 2 * (static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(from));
+        size_t bytes = 2 * static_cast<size_t>(to - from);
+        if (std::memcmp(run.cells(page), row, bytes) == 0) return;
+        std::memcpy(run.cells(page), row, bytes);
+        first = std::min(first, run.begin);
+        last = std::max(last, run.end - 1);
+    };
     int32_t rows = span(rect.top, rect.bottom), cols = span(rect.left, rect.right);
-    for (int32_t r = 0; r < rows; ++r) {
-        for (int32_t k = 0; k < cols; ++k, buffer += 2) {
-            if (uint8_t* c = page.cell(page.index(rect.top + r, rect.left + k))) {
-                c[0] = buffer[0];
-                c[1] = buffer[1];
-            }
+    if (rows > 0 && cols > 0 && rect.left >= 0 && rect.right < page.cols && rect.top >= 0 &&
+        page.index(rect.bottom, rect.right) < page.cells) {
+        // Wholly on the page, each row within the screen's width.
+        for (int32_t r = 0; r < rows; ++r) {
+            int32_t begin = page.index(rect.top + r, rect.left);
+            Run run(page, begin, cols);
+            row_of(r, cols, 0, cols, run);
         }
+    } else {
+        rect_rows(page, rect, row_of);
     }
+    if (last >= first) pc_written(page.mem + 2 * first, 2 * static_cast<size_t>(last - first + 1));
 }
 
 void invert_cells(int16_t row, int16_t col, int16_t count) {
-    PointerHidden hidden;
     Page page;
-    int32_t first = page.index(row, col);
-    for (int32_t i = first; i < first + count; ++i)
-        if (uint8_t* c = page.cell(i)) c[1] = static_cast<uint8_t>(~c[1]);
+    Run run(page, page.index(row, col), count);
+    PointerHidden hidden(page, run);
+    uint8_t* c = run.cells(page);
+    for (int32_t i = run.begin; i < run.end; ++i, c += 2) c[1] = static_cast<uint8_t>(~c[1]);
+    run.written(page);
 }
 
 void invert_frame(const Rect& rect) {

@@ -84,6 +84,7 @@ void MemoryDevice::show(const ScreenImage& image) {
     charheight = image.charheight;
     blink = image.blink;
     need = image.need;
+    written = image.written;
     if (on_show) on_show(*this);
 }
 

@@ -92,6 +92,7 @@ struct MemoryDevice : Device {
     uint8_t curstart = 0, curend = 0, charheight = 16;
     bool blink = true;
     Rect need{};
+    uint64_t written = 0;  // its rows written since the one before (ScreenImage::written)
 };
 
 }  // namespace velm

@@ -150,15 +150,37 @@ void blank(uint8_t* mem, int cells, uint8_t attr) {
         mem[2 * i] = ' ';
         mem[2 * i + 1] = attr;
     }
+    pc_written(mem, 2 * static_cast<size_t>(std::max(cells, 0)));
 }
 
+// The page the device was last shown and its rows written since. Kept
+// outside the PC's own state: marking a row is no change of the machine.
+struct Shown {
+    const uint8_t* page = nullptr;  // null: nothing shown yet, every row counts as written
+    size_t bytes = 0, rowbytes = 0;
+    uint64_t written = ~uint64_t{0};
+};
+Shown shown;
+
 }  // namespace
+
+void pc_written(const uint8_t* p, size_t bytes) {
+    if (!shown.page || bytes == 0) return;
+    auto from = reinterpret_cast<uintptr_t>(p), first = reinterpret_cast<uintptr_t>(shown.page);
+    if (from + bytes <= first || from >= first + shown.bytes) return;
+    size_t r0 = from > first ? (from - first) / shown.rowbytes : 0;
+    size_t r1 = (std::min(from + bytes, first + shown.bytes) - first - 1) / shown.rowbytes;
+    if (r0 >= 64) return;  // rows from 64 on always count as written
+    uint64_t upto = r1 >= 63 ? ~uint64_t{0} : (uint64_t{1} << (r1 + 1)) - 1;
+    shown.written |= upto & ~((uint64_t{1} << r0) - 1);
+}
 
 int keys_buffered() { return keys_waiting(); }
 
 void pc_set_gone_handler(GoneHandler handler) { gone_handler = handler; }
 
 void pc_reset(bool mono) {
+    shown = Shown{};
     Device* device = pc.device;
     std::memset(&pc, 0, sizeof pc);
     pc.device = device;
@@ -275,6 +297,7 @@ static void scroll(bool up, uint8_t lines, uint8_t attr, uint8_t top, uint8_t le
     }
     int first = up ? b - n + 1 : top;
     for (int row = first; row < first + n; ++row) blank(cell(row, left), width, attr);
+    pc_written(cell(top, left), static_cast<size_t>(cell(b, r + 1) - cell(top, left)));
 }
 
 void bios_scroll_up(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right) {
@@ -291,10 +314,12 @@ void bios_write_at_cursor(uint8_t page, uint8_t ch, uint8_t attr, uint16_t count
     uint8_t row, col;
     bios_get_cursor(page, &row, &col);
     int cells = std::min(screen_rows() * screen_cols(), cells_from(mem));
-    for (int i = row * screen_cols() + col; count > 0 && i < cells; ++i, --count) {
+    int first = row * screen_cols() + col, i = first;
+    for (; count > 0 && i < cells; ++i, --count) {
         mem[2 * i] = ch;
         mem[2 * i + 1] = attr;
     }
+    if (i > first) pc_written(mem + 2 * first, 2 * static_cast<size_t>(i - first));
 }
 
 void bios_set_blinking(uint8_t bright) {
@@ -435,6 +460,14 @@ void pc_show() {
     image.need = pc.need;
     image.follows = pc.fit && !is_mono();
     image.resizing = pc_fit_waiting();
+    size_t bytes = static_cast<size_t>(image.rows) * static_cast<size_t>(image.cols) * 2;
+    if (shown.page != image.cells || shown.bytes != bytes || shown.rowbytes != 2 * static_cast<size_t>(image.cols))
+        shown.written = ~uint64_t{0};
+    shown.page = image.cells;
+    shown.bytes = bytes;
+    shown.rowbytes = 2 * static_cast<size_t>(image.cols);
+    image.written = shown.written;
+    shown.written = 0;
     pc.device->show(image);
 }
 

@@ -113,6 +113,12 @@ size_t pc_segment_size(uint16_t segment);
 // Pages of the current mode that video memory holds (at most PC_PAGES).
 int pc_pages();
 
+// Video memory from p on was written (bytes of it): the rows of the
+// displayed page it touches go out at the next show. The BIOS services and
+// the drawing calls say so themselves; a program that writes video memory
+// directly calls this, or its change waits for the next full repaint.
+void pc_written(const uint8_t* p, size_t bytes);
+
 // Video BIOS, interrupt 10h.
 void bios_set_mode(uint8_t mode);                              // 00h
 void bios_set_cursor_shape(uint8_t start, uint8_t end);        // 01h

@@ -67,30 +67,72 @@ void append_num(std::string& out, int v) {
     out.append(buf, end);
 }
 
-void put_cell(TermOutput& t, uint8_t ch, uint8_t attr, std::string& out);
+constexpr uint8_t FULL_BLOCK = 0xDB;
+constexpr int PEN_BLINK = 0x100;
+
+int fg_of(uint8_t attr) { return attr & 0x0F; }
+int bg_of(uint8_t attr, bool blink) { return blink ? (attr >> 4) & 7 : attr >> 4; }
+
+// The terminal's colours for a PC attribute: foreground | background << 4,
+// PEN_BLINK where bit 7 blinks.
+int pen_of(uint8_t attr, bool blink) {
+    return fg_of(attr) | bg_of(attr, blink) << 4 | (blink && (attr & 0x80) ? PEN_BLINK : 0);
+}
+
+// One frame being encoded: the state, the output, the page and the cell
+// the hardware cursor shows on (-1 for none).
+struct Frame {
+    TermOutput& t;
+    std::string& out;
+    const uint8_t* cells;
+    int cursorcell;
+};
+
+// What a cell goes out as. A full block is a space on its colour: no font
+// leaves a gap between rows that way, and it is one byte. Its foreground is
+// whatever is set, except under the cursor, which terminals draw in the
+// foreground colour (or swapped with it): there it is the block's colour
+// too, so the cursor looks as on a full block. A blinking block stays a
+// block, since a blinking space would show nothing.
+struct Out {
+    uint8_t ch;
+    int pen;
+};
+
+Out out_of(const Frame& f, int index, uint8_t ch, uint8_t attr) {
+    int pen = pen_of(attr, f.t.blink);
+    if (ch != FULL_BLOCK || (pen & PEN_BLINK)) return {ch, pen};
+    int fg = index == f.cursorcell || f.t.pen < 0 || (f.t.pen & PEN_BLINK) ? pen & 0x0F : f.t.pen & 0x0F;
+    return {' ', fg | (pen & 0x0F) << 4};
+}
+
+void put_cell(Frame& f, int index, uint8_t ch, uint8_t attr);
 
 // Moves the terminal's cursor, the cheapest way: rewriting a few unchanged
 // cells of the current colour, a forward move on the same row, or CUP.
-void move_to(TermOutput& t, int row, int col, std::string& out, const uint8_t* cells = nullptr) {
+void move_to(Frame& f, int row, int col, bool rewrite = false) {
+    TermOutput& t = f.t;
     if (t.row == row && t.col == col) return;
-    if (cells && t.row == row && t.col >= 0 && col > t.col && col - t.col <= 3) {
+    if (rewrite && t.row == row && t.col >= 0 && col > t.col && col - t.col <= 3) {
         size_t cost = 0;
         bool same = true;
         for (int c = t.col; c < col && same; ++c) {
-            const uint8_t* cell = cells + 2 * (row * t.cols + c);
+            int i = row * t.cols + c;
+            Out o = out_of(f, i, f.cells[2 * i], f.cells[2 * i + 1]);
             char glyph[3];
-            same = cell[1] == t.attr;
-            cost += cp437_utf8(cell[0], glyph);
+            same = o.pen == t.pen;
+            cost += cp437_utf8(o.ch, glyph);
         }
         if (same && cost <= 3) {
             for (int c = t.col; c < col;) {
-                const uint8_t* cell = cells + 2 * (row * t.cols + c);
-                put_cell(t, cell[0], cell[1], out);
+                int i = row * t.cols + c;
+                put_cell(f, i, f.cells[2 * i], f.cells[2 * i + 1]);
                 c = t.col;
             }
             return;
         }
     }
+    std::string& out = f.out;
     if (t.row == row && t.col >= 0 && col > t.col) {
         // Forward on the same row: CUF is shorter than CUP.
         out += "\x1b[";
@@ -107,9 +149,6 @@ void move_to(TermOutput& t, int row, int col, std::string& out, const uint8_t* c
     t.col = col;
 }
 
-int fg_of(uint8_t attr) { return attr & 0x0F; }
-int bg_of(uint8_t attr, bool blink) { return blink ? (attr >> 4) & 7 : attr >> 4; }
-
 void append_colour(std::string& out, int pc, bool bg, bool colours256) {
     if (colours256) {
         out += bg ? "48;5;" : "38;5;";
@@ -119,31 +158,40 @@ void append_colour(std::string& out, int pc, bool bg, bool colours256) {
     }
 }
 
-// Only the half that changed, when the terminal's colours are known and no
-// blink attribute has to be switched off; otherwise the whole of it.
-void change_colour(TermOutput& t, uint8_t attr, std::string& out) {
-    bool blinkbit = t.blink && (attr & 0x80);
-    bool known = t.attr >= 0 && !(t.blink && (t.attr & 0x80)) && !blinkbit;
-    if (!known) {
-        out += term_sgr(attr, t.blink, t.colours256);
-        return;
-    }
-    auto prev = static_cast<uint8_t>(t.attr);
-    bool fg = fg_of(prev) != fg_of(attr), bg = bg_of(prev, t.blink) != bg_of(attr, t.blink);
-    out += "\x1b[";
-    if (fg) append_colour(out, fg_of(attr), false, t.colours256);
-    if (fg && bg) out += ';';
-    if (bg) append_colour(out, bg_of(attr, t.blink), true, t.colours256);
+void append_sgr(std::string& out, int pen, bool colours256) {
+    out += "\x1b[0;";
+    append_colour(out, pen & 0x0F, false, colours256);
+    out += ';';
+    append_colour(out, (pen >> 4) & 0x0F, true, colours256);
+    if (pen & PEN_BLINK) out += ";5";
     out += 'm';
 }
 
-void put_cell(TermOutput& t, uint8_t ch, uint8_t attr, std::string& out) {
-    if (t.attr != attr) {
-        change_colour(t, attr, out);
-        t.attr = attr;
+// Only the half that changed, when the terminal's colours are known and no
+// blink has to be switched on or off; otherwise the whole of it.
+void change_colour(TermOutput& t, int pen, std::string& out) {
+    if (t.pen < 0 || ((t.pen | pen) & PEN_BLINK)) {
+        append_sgr(out, pen, t.colours256);
+        return;
     }
+    bool fg = (t.pen & 0x0F) != (pen & 0x0F), bg = (t.pen & 0xF0) != (pen & 0xF0);
+    out += "\x1b[";
+    if (fg) append_colour(out, pen & 0x0F, false, t.colours256);
+    if (fg && bg) out += ';';
+    if (bg) append_colour(out, (pen >> 4) & 0x0F, true, t.colours256);
+    out += 'm';
+}
+
+void put_cell(Frame& f, int index, uint8_t ch, uint8_t attr) {
+    TermOutput& t = f.t;
+    Out o = out_of(f, index, ch, attr);
+    if (t.pen != o.pen) {
+        change_colour(t, o.pen, f.out);
+        t.pen = o.pen;
+    }
+    t.blockfg = index == f.cursorcell && ch == FULL_BLOCK ? index : (t.blockfg == index ? -1 : t.blockfg);
     char glyph[3];
-    out.append(glyph, cp437_utf8(ch, glyph));
+    f.out.append(glyph, cp437_utf8(o.ch, glyph));
     // Autowrap is off: at the terminal's last column the cursor stays put.
     if (t.view.left + t.col < t.view.cols - 1) ++t.col;
     else t.col = -1, t.row = -1;
@@ -200,12 +248,8 @@ bool term_view_of(const ScreenImage& image, int rows, int cols, TermView* view, 
 }
 
 std::string term_sgr(uint8_t attr, bool blink, bool colours256) {
-    std::string s = "\x1b[0;";
-    append_colour(s, fg_of(attr), false, colours256);
-    s += ';';
-    append_colour(s, bg_of(attr, blink), true, colours256);
-    if (blink && (attr & 0x80)) s += ";5";
-    s += 'm';
+    std::string s;
+    append_sgr(s, pen_of(attr, blink), colours256);
     return s;
 }
 
@@ -220,7 +264,8 @@ int8_t term_cursor_look(const ScreenImage& image) {
 
 void term_output_invalidate(TermOutput& t) {
     t.valid = false;
-    t.attr = -1;
+    t.pen = -1;
+    t.blockfg = -1;
     t.row = t.col = -1;
     t.cursor = TERM_CURSOR_UNKNOWN;
 }
@@ -239,6 +284,10 @@ void term_output_encode(TermOutput& t, const ScreenImage& image, const TermView&
     // The part of the screen the terminal has room for.
     int r0 = std::max(0, -view.top), r1 = std::min<int>(image.rows, view.rows - view.top);
     int c0 = std::max(0, -view.left), c1 = std::min<int>(image.cols, view.cols - view.left);
+    int8_t look = term_cursor_look(image);
+    if (look != TERM_CURSOR_HIDDEN && (image.currow < r0 || image.currow >= r1 || image.curcol < c0 || image.curcol >= c1))
+        look = TERM_CURSOR_HIDDEN;  // cropped away
+    Frame f{t, out, image.cells, look == TERM_CURSOR_HIDDEN ? -1 : image.currow * image.cols + image.curcol};
     if (!t.valid || !sameview || t.rows != image.rows || t.cols != image.cols || t.blink != image.blink) {
         term_output_invalidate(t);
         t.rows = image.rows;
@@ -247,41 +296,56 @@ void term_output_encode(TermOutput& t, const ScreenImage& image, const TermView&
         t.view = view;
         t.shown.assign(image.cells, image.cells + ncells * 2);
         out += SEQ_RESET_CLEAR;
-        // After SGR 0 the terminal's default colours stand: attr stays unknown.
+        // After SGR 0 the terminal's default colours stand: the pen stays unknown.
         if (view.top <= 0 && view.left <= 0) t.row = -view.top, t.col = -view.left;
         for (int r = r0; r < r1; ++r) {
-            move_to(t, r, c0, out);
+            move_to(f, r, c0);
             for (int c = c0; c < c1; ++c) {
-                size_t i = (static_cast<size_t>(r) * image.cols + c) * 2;
-                put_cell(t, image.cells[i], image.cells[i + 1], out);
+                int i = r * image.cols + c;
+                put_cell(f, i, image.cells[2 * i], image.cells[2 * i + 1]);
             }
         }
         t.valid = true;
     } else {
         size_t rowbytes = static_cast<size_t>(image.cols) * 2;
         for (int r = r0; r < r1; ++r) {
-            // Most rows are unchanged on most shows.
+            // Only rows written since the last image can differ, and of
+            // those most are unchanged.
+            if (r < 64 && !((image.written >> r) & 1)) continue;
             size_t start = static_cast<size_t>(r) * rowbytes + static_cast<size_t>(c0) * 2;
             if (std::memcmp(t.shown.data() + start, image.cells + start, static_cast<size_t>(c1 - c0) * 2) == 0)
                 continue;
             for (int c = c0; c < c1; ++c) {
-                size_t i = (static_cast<size_t>(r) * image.cols + c) * 2;
-                uint8_t ch = image.cells[i], at = image.cells[i + 1];
-                if (t.shown[i] == ch && t.shown[i + 1] == at) continue;
-                move_to(t, r, c, out, image.cells);
-                put_cell(t, ch, at, out);
-                t.shown[i] = ch;
-                t.shown[i + 1] = at;
+                int i = r * image.cols + c;
+                // Four unchanged cells at a time.
+                uint64_t was, now;
+                if (c + 4 <= c1) {
+                    std::memcpy(&was, t.shown.data() + 2 * i, 8);
+                    std::memcpy(&now, image.cells + 2 * i, 8);
+                    if (was == now) {
+                        c += 3;
+                        continue;
+                    }
+                }
+                uint8_t ch = image.cells[2 * i], at = image.cells[2 * i + 1];
+                if (t.shown[2 * i] == ch && t.shown[2 * i + 1] == at) continue;
+                move_to(f, r, c, true);
+                put_cell(f, i, ch, at);
+                t.shown[2 * i] = ch;
+                t.shown[2 * i + 1] = at;
             }
         }
     }
-    int8_t look = term_cursor_look(image);
-    if (look != TERM_CURSOR_HIDDEN && (image.currow < r0 || image.currow >= r1 || image.curcol < c0 || image.curcol >= c1))
-        look = TERM_CURSOR_HIDDEN;  // cropped away
     if (look == TERM_CURSOR_HIDDEN) {
         if (t.cursor != TERM_CURSOR_HIDDEN) out += SEQ_CURSOR_HIDE;
     } else {
-        move_to(t, image.currow, image.curcol, out);
+        int i = f.cursorcell;
+        if (image.cells[2 * i] == FULL_BLOCK && t.blockfg != i) {
+            // A full block sent while the cursor was elsewhere: again, in its colour.
+            move_to(f, image.currow, image.curcol);
+            put_cell(f, i, image.cells[2 * i], image.cells[2 * i + 1]);
+        }
+        move_to(f, image.currow, image.curcol);
         bool block = look == TERM_CURSOR_BLOCK;
         if (t.shapes && block != t.block) {
             out += block ? SEQ_SHAPE_BLOCK : SEQ_SHAPE_OWN;

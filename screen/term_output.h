@@ -5,7 +5,8 @@
 // remembers the last colour sent and where the terminal's cursor stands so
 // it repeats neither, and places the hardware cursor last. It assumes the
 // terminal is in the state enter() set up: alternate screen, autowrap off.
-// Colours: one SGR per change (ESC[0;fg;bgm). With 16 colours the PC's
+// Colours: one SGR per change (ESC[0;fg;bgm). A full block (DBh) goes out
+// as a space with its colour as the background. With 16 colours the PC's
 // order is turned into ANSI order, bright ones are 90-97 / 100-107, never
 // bold. With 256 colours each PC colour is the cube or grey-ramp index
 // nearest to its own value (38;5;n / 48;5;n): those indexes are fixed by the
@@ -36,7 +37,8 @@ struct TermOutput {
     int16_t rows = 0, cols = 0;  // size of shown
     bool valid = false;          // false: the next encode repaints everything
     bool blink = false;          // attribute meaning shown was drawn with
-    int attr = -1;               // attribute of the last SGR sent, -1 unknown
+    int pen = -1;                // colours of the last SGR sent: fg | bg << 4 | 100h blinking; -1 unknown
+    int blockfg = -1;            // the full block last sent in its own colour for the cursor, -1 none
     int row = -1, col = -1;      // terminal cursor position, -1 unknown
     int8_t cursor = TERM_CURSOR_UNKNOWN;  // cursor look last sent
     bool shapes = true;          // the terminal takes DECSCUSR (the Linux console may print it)

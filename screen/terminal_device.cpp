@@ -86,6 +86,7 @@ struct TerminalDevice : Device {
     bool sizequeued = false;   // a resize waits in the queue
     std::string program;  // named in the too-small notice
     bool inputready = true;  // the terminal may hold unread input
+    bool readable = false;   // the last wait saw input there: no need to ask again before reading
     std::string frame;
 
     bool nomouse = false;  // inside GNU screen, where reporting would hold Esc back
@@ -129,6 +130,7 @@ struct TerminalDevice : Device {
         }
         if (term_take_resumed()) {
             inputready = true;
+            readable = false;
             read_size();
             term_output_invalidate(enc);
             enc.block = false;  // the stop gave the terminal its own cursor back
@@ -233,6 +235,8 @@ struct TerminalDevice : Device {
     void read_input(uint8_t shift, std::vector<InputItem>& into) {
         uint8_t buf[READ_BLOCK];
         bool backlog = &into == &queue;  // input read while held is dropped: no limit
+        bool known = readable;  // only straight after the wait that saw it
+        readable = false;
         for (int reads = 0; reads < 16; ++reads) {
             size_t waiting = backlog ? queue.size() - qhead : 0;
             // Only when a whole block fits: a full backlog read byte by byte
@@ -245,20 +249,29 @@ struct TerminalDevice : Device {
                 qhead = 0;
             }
             size_t room = BACKLOG_MAX - waiting;
-            pollfd p{infd, POLLIN, 0};
-            if (poll(&p, 1, 0) <= 0) {
-                inputready = false;
-                return;
-            }
-            if (!(p.revents & POLLIN)) {
-                if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) hang_up();
-                return;
+            if (!known) {
+                pollfd p{infd, POLLIN, 0};
+                if (poll(&p, 1, 0) <= 0) {
+                    inputready = false;
+                    return;
+                }
+                if (!(p.revents & POLLIN)) {
+                    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) hang_up();
+                    return;
+                }
             }
             ssize_t n = read(infd, buf, std::min(room, sizeof buf));
             if (n > 0) {
                 lastbyte = monotonic_ms();
                 term_input_feed(dec, buf, static_cast<size_t>(n), shift, into);
+                known = false;
                 continue;
+            }
+            if (n == 0 && known) {
+                // Taken meanwhile (a stop and a shell between): the next wait
+                // asks the terminal again, and tells a hang-up.
+                inputready = false;
+                return;
             }
             if (n == 0 || (errno != EINTR && errno != EAGAIN)) hang_up();  // end of input, EIO
             return;
@@ -315,6 +328,7 @@ struct TerminalDevice : Device {
     }
 
     void wait(int64_t until_ms) override {
+        readable = false;
         if (isgone) return;
         if (held) {
             wait_held();
@@ -331,6 +345,7 @@ struct TerminalDevice : Device {
         if (p[0].fd < 0) p[0].events = 0;
         int r = poll(p, static_cast<nfds_t>(n), static_cast<int>(std::min<int64_t>(timeout, INT_MAX)));
         if (r < 0 || (n == 2 && p[1].revents != 0)) inputready = true;
+        readable = n == 2 && r > 0 && p[1].revents == POLLIN;  // input, and no hang-up
         if (r > 0 && (p[0].revents & POLLIN)) {
             take_events(true);
             refit();
@@ -356,11 +371,18 @@ struct TerminalDevice : Device {
     }
 
     void show(const ScreenImage& image) override {
-        if (!live()) return;
+        if (!live()) {
+            // The rows this image marks as written would be missed later.
+            term_output_invalidate(enc);
+            return;
+        }
         take_events(false);
         // A screen that follows the terminal with a new size to take: this
         // frame is stale and cannot be judged; the next one has the size.
-        if (image.follows && (image.resizing || sizequeued)) return;
+        if (image.follows && (image.resizing || sizequeued)) {
+            term_output_invalidate(enc);  // the rows it marks as written would be missed
+            return;
+        }
         frame.clear();
         TermView view;
         int needrows, needcols;

@@ -74,6 +74,7 @@ bool bios_set_text_size(int rows, int cols) {
         mem[i] = ' ';
         mem[i + 1] = 0x07;
     }
+    pc_written(mem, pc_segment_size(SEG_COLOUR));
     clamp_mouse();
     return true;
 }

@@ -43,9 +43,19 @@ int32_t bytes_left(const uint8_t* p) {
 }  // namespace
 
 int32_t video_cells() {
-    if (!video_buffer || video_rows <= 0 || video_columns <= 0) return 0;
-    int32_t cells = static_cast<int32_t>(video_rows) * video_columns;
-    return std::min(cells, bytes_left(video_buffer) / 2);
+    // Asked by every drawing call: worked out again only when the screen changed.
+    static const uint8_t* buffer = nullptr;
+    static int16_t rows = 0, columns = 0;
+    static int32_t cells = 0;
+    if (video_buffer != buffer || video_rows != rows || video_columns != columns) {
+        buffer = video_buffer;
+        rows = video_rows;
+        columns = video_columns;
+        cells = !buffer || rows <= 0 || columns <= 0
+                    ? 0
+                    : std::min(static_cast<int32_t>(rows) * columns, bytes_left(buffer) / 2);
+    }
+    return cells;
 }
 
 void get_video_state(VideoState* state) {

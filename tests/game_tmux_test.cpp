@@ -171,11 +171,13 @@ std::string text_at(const TmuxCells& cells, int row, int col, int n) {
     return s;
 }
 
+// The same picture: a blank's foreground shows nowhere (full blocks go out
+// as blanks in whatever foreground is set).
 bool same_cells(const TmuxCells& a, const TmuxCells& b) {
     for (int r = 0; r < 25; ++r)
         for (int c = 0; c < 80; ++c) {
             TmuxCell x = cell_at(a, r, c), y = cell_at(b, r, c);
-            if (x.ch != y.ch || x.fg != y.fg || x.bg != y.bg) return false;
+            if (x.ch != y.ch || (x.ch != U' ' && x.fg != y.fg) || x.bg != y.bg) return false;
         }
     return true;
 }
@@ -252,10 +254,13 @@ void play_cropped(int rows) {
     const Corner at{-1, 0};  // screen row 1 on the terminal's first
     // The game's window whole: its frame, its texts, its shadow.
     TmuxCells cells = screen_cells(t.cells(), at.top, at.left);
-    EXPECT_EQ(cell_at(cells, 1, 5).ch, U'█');
+    // The frame's full blocks are blanks on their colour: white, dark grey.
+    EXPECT_EQ(cell_at(cells, 1, 5).ch, U' ');
+    EXPECT_EQ(cell_at(cells, 1, 5).bg, 231);
     EXPECT_EQ(cell_at(cells, 1, 72).ch, U'▄');
     EXPECT_EQ(cell_at(cells, 22, 5).ch, U'▀');
-    EXPECT_EQ(cell_at(cells, 22, 72).ch, U'█');
+    EXPECT_EQ(cell_at(cells, 22, 72).ch, U' ');
+    EXPECT_EQ(cell_at(cells, 22, 72).bg, 240);
     EXPECT_EQ(text_at(cells, 15, 33, 12), "ESC     quit");
     EXPECT_EQ(text_at(cells, 19, 33, 12), "B   about Qz");
     for (int c : {7, 74})

@@ -202,6 +202,34 @@ TEST_F(ItemsTest, ClearEmptiesAScrolledListAndItFillsAgain) {
     EXPECT_EQ(state().current, 0);
 }
 
+// The mark goes with the current item only when that item carried it: a
+// current item without the mark, removed, leaves the marks as they were.
+TEST_F(ItemsTest, RemovingAnUnmarkedCurrentItemMarksNothing) {
+    struct Unmarked {
+        const char* name;
+        std::vector<uint16_t> moves;
+        int16_t index;
+        std::vector<int> marks;  // after the removal
+    };
+    const Unmarked unmarked[] = {
+        {"the first item, another marked", {}, 0, {1}},
+        {"the last item, another marked", {KEY_END}, 4, {2}},
+        {"a middle item, none marked", {KEY_DOWN, KEY_DOWN}, 2, {}},
+    };
+    for (const Unmarked& c : unmarked) {
+        SCOPED_TRACE(c.name);
+        open(5, 8);
+        for (uint16_t k : c.moves) keys({k});
+        listbox_select(list, state().current, 0);
+        if (!c.marks.empty()) listbox_select(list, 2, 1);
+        ASSERT_EQ(listbox_remove_item(list, c.index), 1);
+        EXPECT_EQ(marks(), c.marks);
+        close_window(top);
+        top = nullptr;
+        ui_stop();
+    }
+}
+
 // A list without the selection mark gets none from the changes either.
 TEST_F(ItemsTest, NoSelectListsStayUnmarked) {
     open(3, 8, LS_NOSELECT);

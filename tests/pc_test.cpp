@@ -2,9 +2,12 @@
 // waits and the mouse driver.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
+#include "screen/draw.h"
 #include "screen/pc.h"
+#include "screen/video.h"
 #include "tests/support/machine.h"
 
 using namespace velm;
@@ -100,6 +103,70 @@ TEST(PcVideo, PageSwitchEntersAndLeavesTheDeviceScreen) {
     bios_set_page(0);
     EXPECT_FALSE(m.dev.entered);
     EXPECT_EQ(m.dev.leaves, 1);
+}
+
+// Each image names the rows written since the one before: by the drawing
+// calls, the BIOS services and a program that says so; nothing for writes
+// elsewhere or off the page; every row when the page shown changed.
+TEST(PcVideo, EachShowNamesTheRowsWrittenSinceTheLast) {
+    TestMachine m;
+    set_video_page(1);
+    VideoState vs;
+    get_video_state(&vs);
+    set_screen(&vs, 0);
+    pc_show();
+    EXPECT_EQ(m.dev.written, ~uint64_t{0}) << "the first image: every row";
+    uint8_t saved[2 * 2 * 4];
+    auto rows = [](std::initializer_list<int> rs) {
+        uint64_t bits = 0;
+        for (int r : rs) bits |= uint64_t{1} << r;
+        return bits;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        uint64_t want;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 0},
+        {"one cell", [] { put_cells(5, 0, 'x', 0x07, 1); }, rows({5})},
+        {"a run past the row's end", [] { put_cells(5, 79, 'x', 0x07, 2); }, rows({5, 6})},
+        {"the last row", [] { put_text(24, 70, "abc", -1, 0x07, 0); }, rows({24})},
+        {"the first row", [] { invert_cells(0, 0, 1); }, rows({0})},
+        {"characters, attributes", [] { put_chars(8, 3, 'y', 1); put_attrs(9, 3, 0x70, 1); }, rows({8, 9})},
+        {"a filled rectangle", [] { fill_rect(0, 0x07, 2, 0, 4, 79); }, rows({2, 3, 4})},
+        {"a scrolled one", [] { scroll_rect_down(1, 0x07, 10, 10, 12, 20); }, rows({10, 11, 12})},
+        {"at the cursor, wrapping", [] { set_cursor_pos(7, 78); write_at_cursor('z', 0x07, 3); }, rows({7, 8})},
+        {"saved: nothing", [&] { save_rect({20, 0, 21, 3}, saved); }, 0},
+        {"restored as it is: nothing", [&] { restore_rect({20, 0, 21, 3}, saved); }, 0},
+        {"restored with a change in its last row",
+         [&] {
+             saved[2 * 4 + 6] = 'r';
+             restore_rect({20, 0, 21, 3}, saved);
+         },
+         rows({21})},
+        {"restored with changes in both", [&] {
+             saved[0] = 'r';
+             saved[2 * 4 + 6] = 's';
+             restore_rect({20, 0, 21, 3}, saved);
+         },
+         rows({20, 21})},
+        {"off the page", [] { put_cells(-1, 0, 'x', 0x07, 80); put_cells(25, 0, 'x', 0x07, 80); }, 0},
+        {"written directly and said so",
+         [] {
+             uint8_t* cell = pc_segment(SEG_COLOUR) + PC_PAGESIZE + 2 * (13 * 80 + 40);
+             cell[0] = 'd';
+             pc_written(cell, 2);
+         },
+         rows({13})},
+        {"another page", [] { pc_written(pc_segment(SEG_COLOUR) + 3 * PC_PAGESIZE, 160); }, 0},
+        {"another page shown", [] { bios_set_page(2); }, ~uint64_t{0}},
+    };
+    for (const Case& c : cases) {
+        c.write();
+        pc_show();
+        EXPECT_EQ(m.dev.written, c.want) << c.name;
+    }
 }
 
 TEST(PcVideo, MonochromeHasOnePageAndBlinkFromItsPort) {

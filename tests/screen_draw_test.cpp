@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screen/draw.h"
+#include "screen/mouse.h"
 #include "screen/pc.h"
 #include "screen/video.h"
 #include "tests/support/machine.h"
@@ -435,19 +436,48 @@ TEST_F(DrawTest, PointerHidesAndShowsBalanceAroundEveryPrimitive) {
 }
 
 // The driver's hide count is itself readable memory: used as the text or
-// the saved cells, it shows what the count was while the primitive read it.
-TEST_F(DrawTest, PointerIsHiddenWhileThePageIsTouched) {
+// the restored cells, it shows what the count was while the primitive wrote.
+// The pointer is hidden only when it stands on the cells drawn.
+TEST_F(DrawTest, PointerIsHiddenWhileItsCellIsTouched) {
     ASSERT_TRUE(pc.mousedriver);
+    const char* count = reinterpret_cast<const char*>(&pc.mousehide);
+    struct Case {
+        int16_t row, col;  // of the pointer
+        std::function<void()> draw;
+        int16_t seenrow, seencol;
+        uint8_t seen;  // the character written there
+        const char* note;
+    };
+    const Case cases[] = {
+        {0, 0, [&] { put_text_cp437(0, 0, count, 1, 0x70, 0); }, 0, 0, 1, "text on the pointer"},
+        {0, 1, [&] { put_text_cp437(0, 0, count, 1, 0x70, 0); }, 0, 0, BGCH, "text beside it: nothing hidden, nothing read"},
+        {1, 0, [&] { restore_rect({1, 0, 1, 0}, reinterpret_cast<const uint8_t*>(count)); }, 1, 0, 1, "one cell"},
+        {2, 0, [&] { restore_rect({1, 0, 1, 0}, reinterpret_cast<const uint8_t*>(count)); }, 1, 0, 0, "below it"},
+        {5, 4, [&] { restore_rect({5, 4, 5, 4}, reinterpret_cast<const uint8_t*>(count)); }, 5, 4, 1, ""},
+        {5, 3, [&] { restore_rect({5, 4, 5, 4}, reinterpret_cast<const uint8_t*>(count)); }, 5, 4, 0, "left of it"},
+        {5, 5, [&] { restore_rect({5, 4, 5, 4}, reinterpret_cast<const uint8_t*>(count)); }, 5, 4, 0, "right of it"},
+    };
+    for (const Case& c : cases) {
+        use_screen(1);
+        fill_video(BGCH, BG);
+        pc.mousehide = 0;
+        mouse_move_to(c.row, c.col);
+        c.draw();
+        EXPECT_EQ(video_char(c.seenrow, c.seencol), c.seen) << c.note;
+        EXPECT_EQ(pc.mousehide, 0) << c.note;
+    }
+    // A run that passes the row's end goes on at the next row's start, and
+    // hides the pointer there.
     use_screen(1);
     pc.mousehide = 0;
-    put_text(0, 0, reinterpret_cast<const char*>(&pc.mousehide), -1, 0x70, 0);
-    EXPECT_EQ(video_char(0, 0), 1);
-    restore_rect({1, 0, 1, 0}, reinterpret_cast<const uint8_t*>(&pc.mousehide));
-    EXPECT_EQ(video_char(1, 0), 1);
+    mouse_move_to(4, 0);
+    put_text_cp437(3, 79, count, 2, 0x70, 0);
+    EXPECT_EQ(video_char(3, 79), 1);
 
     // Without a pointer in use nothing is hidden: the count stays 0, the text empty.
     use_screen(0);
-    put_text(2, 0, reinterpret_cast<const char*>(&pc.mousehide), -1, 0x70, 0);
+    mouse_move_to(2, 0);
+    put_text_cp437(2, 0, count, 1, 0x70, 0);
     EXPECT_EQ(video_char(2, 0), BGCH);
 }
 

@@ -256,6 +256,13 @@ TEST(TermInput, FunctionKeysF1ToF4InEveryForm) {
         {"\x1b[[A", "3B00", "Linux F1"}, {"\x1b[[B", "3C00", "Linux F2"}, {"\x1b[[C", "3D00", "Linux F3"},
         {"\x1b[[D", "3E00", "Linux F4"}, {"\x1b[[E", "3F00", "Linux F5"},
         {"\x1b[[@", "", "before Linux F1"}, {"\x1b[[F", "", "after Linux F5"},
+        // Anything else after ESC [ [ goes with it if printable; an Esc or
+        // a control byte there is input of its own.
+        {"\x1b[[ x", "2D78", "a space, the first printable byte, goes"},
+        {"\x1b[[~x", "2D78", "a tilde, the last printable byte, goes"},
+        {"\x1b[[\x1b[A", "4800", "then Up"},
+        {"\x1b[[\rA", "1C0D 1E41", "then Enter and a letter"},
+        {"\x1b[[\x7f", "0E08", "then Backspace, just past the printable bytes"},
     });
 }
 
@@ -303,6 +310,14 @@ TEST(TermInput, FormsNoTerminalSendsAreDroppedWhole) {
         {"\x1b[8;25;80t", "", "window size report"},
         {"\x1b[?1;2$y", "", "mode report"},
         {"\x1b[?1u", "", "keyboard protocol flags"},
+        {"\x1b[2$~", "", "Insert's number with an intermediate byte"},
+        {"\x1b[2$A", "", "Up's old form with an intermediate byte"},
+        {"\x1b[$A", "", "Up with an intermediate byte alone"},
+        {"\x1b[1;5 D", "", "Ctrl+Left with an intermediate byte"},
+        {"\x1b[1;2;3;4A", "", "four parameters, as many as are kept"},
+        {"\x1b[1;2;3;4;5A", "", "five parameters: one more than are kept"},
+        {"\x1b[1;2;3;4;5;6;7;8~", "", "eight parameters"},
+        {"\x1b[<0;1;2;3;4M", "", "a mouse report with five parameters"},
     };
     for (KeyCase& c : cases) {
         std::string b = std::string(c.bytes) + "x";
@@ -630,6 +645,10 @@ TEST(TermInput, SgrMouseReports) {
         {"\x1b[<1;1;1m", "mouse(40,0,0,0)", "middle release"},
         {"\x1b[<64;5;5M", "", "wheel up is ignored"},
         {"\x1b[<65;5;5M", "", "wheel down is ignored"},
+        {"\x1b[<128;5;5M", "", "button 8 is ignored"},
+        {"\x1b[<131;5;5M", "", "button 11 is ignored"},
+        {"\x1b[<128;5;5m", "", "nor is its release"},
+        {"\x1b[<192;5;5M", "", "past them"},
         {"\x1b[<0;80;25M", "mouse(01,0,632,192) mouse(02,1,632,192)", "bottom-right cell"},
         {"\x1b[<0;80;25m", "mouse(04,0,632,192)", ""},
         {"\x1b[<35;200;90M", "", "beyond 80 x 25 is the last cell: no move"},
@@ -648,6 +667,7 @@ TEST(TermInput, X10MouseReports) {
     EXPECT_EQ(decode(in, "\x1b[M\"-&"), "mouse(08,3,96,40)") << "right press";
     EXPECT_EQ(decode(in, "\x1b[M#-&"), "mouse(04,2,96,40) mouse(10,0,96,40)") << "release names no button: all go";
     EXPECT_EQ(decode(in, "\x1b[M`-&"), "") << "wheel";
+    EXPECT_EQ(decode(in, "\x1b[M\xa0-&"), "") << "button 8";
     EXPECT_EQ(decode_bytewise("\x1b[M +&"), "mouse(01,0,80,40) mouse(02,1,80,40)");
     EXPECT_EQ(decode(in, "\x1b[32;11;6M"), "mouse(01,0,80,40) mouse(02,1,80,40)") << "urxvt 1015 form";
 }

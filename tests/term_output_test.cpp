@@ -285,6 +285,33 @@ TEST(TermOutput, OnlyChangesAreSent) {
     EXPECT_GT(out.size(), size_t(ROWS * COLS)) << "a repaint when asked";
 }
 
+// Rows the image does not name as written are not looked at; a repaint
+// sends every row whatever the image names.
+TEST(TermOutput, OnlyRowsWrittenAreLookedAt) {
+    TermOutput t;
+    Page p = test_pattern(false);
+    std::string out;
+    term_output_encode(t, p.image(), out);
+    p.set(3, 10, 'x', 0x1F);
+    p.set(7, 10, 'y', 0x1F);
+    ScreenImage im = p.image();
+    im.written = uint64_t{1} << 7;
+    out.clear();
+    term_output_encode(t, im, out);
+    EXPECT_NE(out.find('y'), std::string::npos);
+    EXPECT_EQ(out.find('x'), std::string::npos) << "row 3 is not named";
+    im.written = uint64_t{1} << 3;
+    out.clear();
+    term_output_encode(t, im, out);
+    EXPECT_NE(out.find('x'), std::string::npos);
+    EXPECT_EQ(out.find('y'), std::string::npos) << "sent already";
+    im.written = 0;
+    term_output_invalidate(t);
+    out.clear();
+    term_output_encode(t, im, out);
+    EXPECT_GT(out.size(), size_t(ROWS * COLS)) << "a repaint looks at every row";
+}
+
 #if QZ_HAVE_VTERM
 
 // A terminal emulator (80 x 25 unless asked) that remembers the cursor's look.
@@ -336,7 +363,8 @@ int want_colour(int pc, bool colours256) { return colours256 ? WANT256[pc] : ans
 
 // The terminal shows the page: characters as Unicode, colours as chosen,
 // blink where bit 7 blinks; every cell of the terminal off the page blank
-// in the default colours.
+// in the default colours. A full block that does not blink shows as a blank
+// on its colour, and under a visible cursor in its colour on its colour.
 void expect_shows(Vt& vt, const Page& p, Look look = {}) {
     int bad = 0;
     for (int tr = 0; tr < vt.rows && bad < 5; ++tr)
@@ -358,15 +386,22 @@ void expect_shows(Vt& vt, const Page& p, Look look = {}) {
             int fg = want_colour(at & 15, look.colours256);
             int bg = want_colour(p.blink ? (at >> 4) & 7 : at >> 4, look.colours256);
             bool blink = p.blink && (at & 0x80);
-            bool ok = cell.chars[0] == cp437_glyph(ch) && colour_index(cell.fg) == fg &&
+            char32_t glyph = cp437_glyph(ch);
+            bool anyfg = false;
+            if (ch == 0xDB && !blink) {
+                glyph = U' ';
+                bg = fg;
+                anyfg = !(vt.cursorvisible && r == p.currow && c == p.curcol);
+            }
+            bool ok = cell.chars[0] == glyph && (anyfg || colour_index(cell.fg) == fg) &&
                       colour_index(cell.bg) == bg && bool(cell.attrs.blink) == blink && !cell.attrs.bold;
             if (!ok) {
                 ++bad;
                 ADD_FAILURE() << "cell (" << r << "," << c << ") char " << int(ch) << " attr " << int(at)
                               << " blink mode " << p.blink << ": shows U+" << std::hex << uint32_t(cell.chars[0])
                               << std::dec << " fg " << colour_index(cell.fg) << " bg " << colour_index(cell.bg)
-                              << " blink " << int(cell.attrs.blink) << ", want U+" << std::hex
-                              << uint32_t(cp437_glyph(ch)) << std::dec << " fg " << fg << " bg " << bg;
+                              << " blink " << int(cell.attrs.blink) << ", want U+" << std::hex << uint32_t(glyph)
+                              << std::dec << " fg " << (anyfg ? -1 : fg) << " bg " << bg;
             }
         }
 }
@@ -522,6 +557,67 @@ TEST(TermOutputVterm, CursorFollowsTheHardwareCursor) {
     term_output_encode(t, p.image(), out);
     vt.feed(out);
     expect_shows(vt, p);
+}
+
+// Full blocks in every colour, with the cursor moving over them: each is a
+// blank of one byte on its colour in both colour paths, and the cursor
+// cell's foreground is the block's colour however the block was sent.
+TEST(TermOutputVterm, FullBlocksAreBlanksOnTheirColour) {
+    for (bool c256 : {false, true}) {
+        SCOPED_TRACE(c256 ? "256 colours" : "16 colours");
+        Vt vt;
+        TermOutput t;
+        t.colours256 = c256;
+        Page p;
+        p.currow = 25;  // hidden
+        for (int c = 0; c < COLS; ++c) p.set(0, c, 0xDB, static_cast<uint8_t>(0x70 | (c / 2) % 16));
+        p.set(1, 0, 'x', 0x1E);
+        p.set(1, 1, 0xDB, 0x1E);  // after text of its own foreground
+        p.set(1, 2, 'y', 0x1E);
+        std::string out;
+        term_output_encode(t, p.image(), out);
+        vt.feed(out);
+        expect_shows(vt, p, Look{0, 0, c256});
+        EXPECT_EQ(out.find("\xe2\x96\x88"), std::string::npos) << "no U+2588 goes out";
+        // One block changes colour: its background alone, and one byte.
+        p.set(0, 40, 0xDB, 0x7C);
+        out.clear();
+        term_output_encode(t, p.image(), out);
+        vt.feed(out);
+        expect_shows(vt, p, Look{0, 0, c256});
+        EXPECT_EQ(out, c256 ? "\x1b[1;41H\x1b[48;5;203m " : "\x1b[1;41H\x1b[101m ");
+        // The cursor onto blocks sent before, an underline and a block cursor,
+        // on a block in the colour of the pen in force and on another.
+        const int16_t cols[] = {40, 41, 79, 0, 1};
+        for (int16_t col : cols)
+            for (uint8_t start : {uint8_t{14}, uint8_t{0}}) {
+                p.currow = 0;
+                p.curcol = col;
+                p.curstart = start;
+                out.clear();
+                term_output_encode(t, p.image(), out);
+                vt.feed(out);
+                EXPECT_TRUE(vt.cursorvisible);
+                EXPECT_EQ(vt.cursor().col, col);
+                expect_shows(vt, p, Look{0, 0, c256});
+            }
+        // A block drawn where the cursor stands.
+        p.currow = 1;
+        p.curcol = 1;
+        p.set(1, 1, 0xDB, 0x19);
+        out.clear();
+        term_output_encode(t, p.image(), out);
+        vt.feed(out);
+        expect_shows(vt, p, Look{0, 0, c256});
+        // A blinking block stays a block: a blinking blank would show nothing.
+        p.blink = true;
+        p.set(2, 0, 0xDB, 0x8E);
+        out.clear();
+        term_output_encode(t, p.image(), out);
+        vt.feed(out);
+        expect_shows(vt, p, Look{0, 0, c256});
+        EXPECT_NE(out.find("\xe2\x96\x88"), std::string::npos);
+    }
 }
 
 TEST(TermOutputVterm, CursorOnACroppedCellIsHidden) {

@@ -5,6 +5,7 @@
 // the program's end and whether the terminal modes are as before.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +51,7 @@ void text(int row, int col, const char* s) {
     for (; *s; ++s, ++col) {
         mem[2 * (row * 80 + col)] = static_cast<uint8_t>(*s);
         mem[2 * (row * 80 + col) + 1] = 0x1F;
+        pc_written(mem + 2 * (row * 80 + col), 2);  // written directly: shown at the next show
     }
 }
 
@@ -268,6 +271,72 @@ TEST(TermDevice, OpensOnlyOnATerminalAndTouchesNothingUntilEntered) {
     close(slave);
     close(fds[0]);
     close(fds[1]);
+}
+
+// Typed ahead far past the backlog and left there: the device reads only
+// as far as its bound (4096 items; it reads in blocks, so it stops within
+// a block of it), one take never brings more, and the rest waits in the
+// terminal, none lost or out of order. In a child, since entering sets up
+// the process's one terminal.
+TEST(TermDevice, ReadingStopsAtTheBacklogBound) {
+    constexpr size_t BOUND = 4096, BLOCK = 1024, TYPED = 3 * BOUND;
+    int master, slave, report[2];
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(pipe(report), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::string why;
+        std::unique_ptr<Device> dev(open_terminal_device_on(slave, slave, &why));
+        if (!dev || !dev->enter()) _exit(90);
+        std::string typed;
+        for (size_t i = 0; i < TYPED; ++i) typed += static_cast<char>('a' + i % 26);
+        // The terminal holds only so much: type on as it makes room.
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        size_t sent = 0;
+        static InputItem items[4 * BOUND];
+        size_t got = 0, most = 0, wrong = 0;
+        auto take = [&](size_t max) {
+            ssize_t w = write(master, typed.data() + sent, typed.size() - sent);
+            if (w > 0) sent += static_cast<size_t>(w);
+            size_t n = dev->take_input(items, max, 0);
+            for (size_t i = 0; i < n; ++i, ++got)
+                if ((items[i].key & 0xFF) != typed[got]) ++wrong;
+            most = std::max(most, n);
+            return n;
+        };
+        // Nothing taken, with time for the terminal to pass on more.
+        for (int i = 0; i < 30; ++i) {
+            take(0);
+            usleep(2000);
+        }
+        size_t full = take(4 * BOUND);
+        for (int i = 0; i < 200 && got < TYPED; ++i) {
+            dev->wait(dev->clock_ms() + 20);
+            take(4 * BOUND);
+        }
+        dev.reset();
+        char line[96];
+        int len = std::snprintf(line, sizeof line, "%zu %zu %zu %zu", full, most, got, wrong);
+        if (write(report[1], line, static_cast<size_t>(len)) != len) _exit(92);
+        _exit(0);
+    }
+    close(report[1]);
+    std::string out;
+    char buf[128];
+    for (ssize_t n; (n = read(report[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+    int st = 0;
+    waitpid(pid, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "status " << st;
+    size_t full = 0, most = 0, got = 0, wrong = 1;
+    ASSERT_EQ(std::sscanf(out.c_str(), "%zu %zu %zu %zu", &full, &most, &got, &wrong), 4) << out;
+    EXPECT_GT(full, BOUND - BLOCK) << "read on up to the bound";
+    EXPECT_LE(full, BOUND) << "and no further";
+    EXPECT_LE(most, BOUND) << "no take brings more";
+    EXPECT_EQ(got, TYPED) << "the rest waited in the terminal";
+    EXPECT_EQ(wrong, 0u) << "in order";
+    close(report[0]);
+    close(master);
+    close(slave);
 }
 
 TEST(TermSignals, TerminalClosingEndsTheProgramQuickly) {

@@ -91,6 +91,11 @@ void expect_picture(TmuxSession& s, int top = 0, int left = 0, bool colours256 =
         Cell c = cell_at(rows, 2 + (code >> 4), 38 + 2 * (code & 15));
         char32_t want = cp437_glyph(static_cast<uint8_t>(code));
         if (want == 0xA0) continue;  // tmux may keep or blank the no-break space
+        if (code == 0xDB) {
+            // The full block: a blank on the frame's white.
+            want = U' ';
+            if (c.bg != (colours256 ? 231 : 15) && ++bad < 5) ADD_FAILURE() << "full block on " << c.bg;
+        }
         if (c.ch != want && ++bad < 5)
             ADD_FAILURE() << "glyph " << code << ": U+" << std::hex << uint32_t(c.ch) << " want U+" << uint32_t(want);
     }

@@ -237,6 +237,10 @@ TEST_F(KitTest, ShownPageReaders) {
     // Texts stop at the page's edge; cells outside it read as 0.
     EXPECT_EQ(shown_text(m, 0, 78).size(), 2u);
     EXPECT_EQ(shown_text(m, 0, 75, 10).size(), 5u);
+    EXPECT_EQ(shown_attrs(m, 0, 78).size(), 2u);
+    EXPECT_EQ(shown_attrs(m, 0, 75, 10).size(), 5u);
+    EXPECT_EQ(shown_attr_map(m, 0, 75, 10, {}), "?????");
+    EXPECT_EQ(shown_attr_map(m, Rect{0, 79, 1, 90}, {}), "?\n?");
     EXPECT_EQ(shown_char(m, 25, 0), 0);
     EXPECT_EQ(shown_char(m, 0, 80), 0);
     EXPECT_EQ(find_text(m, "no such text").row, -1);

@@ -5,8 +5,8 @@ set -u
 need="cmake g++ make libgtest-dev libvterm-dev tmux screen strace groff-base pkgconf dpkg-dev file"
 case "${1:-}" in
   --fuzz) need="$need clang libclang-rt-14-dev" ;;
-  --bench) need="$need libbenchmark-dev" ;;
-  --all) need="$need clang libclang-rt-14-dev libbenchmark-dev" ;;
+  --bench) need="$need libbenchmark-dev valgrind" ;;
+  --all) need="$need clang libclang-rt-14-dev libbenchmark-dev valgrind" ;;
 esac
 missing=""
 for p in $need; do

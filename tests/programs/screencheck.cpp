@@ -24,6 +24,7 @@ void put(int row, int col, uint8_t ch, uint8_t attr) {
     uint8_t* cell = page1() + 2 * (row * COLS + col);
     cell[0] = ch;
     cell[1] = attr;
+    pc_written(cell, 2);  // written directly: the row goes out at the next show
 }
 
 void text(int row, int col, const char* s, uint8_t attr) {
