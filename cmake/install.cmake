@@ -1,6 +1,7 @@
 # What `make install` and the Debian packages put where. Two components:
 # `game` (the program, its manual page and README) and `dev` (the library,
-# its headers and test kit, the CMake package and the pkg-config files).
+# its headers and test kit, the CMake package and the pkg-config files, the
+# guide, its examples and the change list).
 
 # Debian keeps games in /usr/games and compresses manual pages; `make deb`
 # turns this on, a plain install keeps bin/ and a page man can read as it is.
@@ -49,6 +50,14 @@ endforeach()
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/docs/library.md)
   install(FILES docs/library.md DESTINATION ${VELM_DOCDIR} COMPONENT dev)
 endif()
+install(FILES NEWS DESTINATION ${VELM_DOCDIR} COMPONENT dev)
+# The guide's examples and examples/hello, each a project of its own that
+# builds against the installed library from where it lies.
+foreach(example examples/hello docs/examples/first docs/examples/todo)
+  if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${example})
+    install(DIRECTORY ${example} DESTINATION ${VELM_DOCDIR}/examples COMPONENT dev)
+  endif()
+endforeach()
 
 include(CMakePackageConfigHelpers)
 install(EXPORT VelmTargets NAMESPACE Velm:: DESTINATION ${VELM_CMAKEDIR} COMPONENT dev)

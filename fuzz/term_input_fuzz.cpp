@@ -8,7 +8,8 @@
 //   across reads decodes as a whole one);
 // - every key word is one the PC keyboard BIOS (AH=00h) can give, and every
 //   mouse report is a single driver condition on the 640 x 200 screen, with
-//   a button state that agrees with its presses and releases;
+//   a button state that agrees with its presses and releases (a wheel notch
+//   carries one notch, up or down, in the high byte);
 // - no byte gives more than one item, so the output stays bounded;
 // - after a quiet time of TERM_ESC_WAIT_MS nothing is left pending (a
 //   paste's after TERM_PASTE_WAIT_MS), so the next key is decoded afresh;
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "fuzz/finding.h"
+#include "screen/keys.h"
 #include "screen/pc.h"
 #include "screen/term_input.h"
 
@@ -110,6 +112,7 @@ struct KeySet {
         add(KEYPAD, std::size(KEYPAD));
         // Alt + keypad digits type any character code: scan code 00.
         for (uint16_t c = 1; c <= 0xFF; ++c) valid[c] = true;
+        valid[KEY_NOCHAR] = true;  // a character code page 437 lacks
     }
 };
 
@@ -135,6 +138,12 @@ void check_items(const std::vector<InputItem>& items, size_t from) {
         } else if (it.kind == INPUT_MOUSE) {
             FUZZ_CHECK(it.x < 640 && it.y < 200 && it.x % 8 == 0 && it.y % 8 == 0,
                        "item %zu: mouse at pixel (%u, %u) is off the 80 x 25 cell grid", i, it.x, it.y);
+            if (it.cond == 0x80) {
+                uint16_t notch = it.buttons >> 8;
+                FUZZ_CHECK((it.buttons & 0xF8u) == 0 && (notch == 0x01 || notch == 0xFF),
+                           "item %zu: wheel with buttons %04X", i, it.buttons);
+                continue;
+            }
             FUZZ_CHECK((it.buttons & ~7u) == 0, "item %zu: mouse buttons %04X", i, it.buttons);
             const Cond* c = std::find_if(std::begin(CONDS), std::end(CONDS),
                                          [&](const Cond& k) { return k.bit == it.cond; });

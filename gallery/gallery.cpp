@@ -1,13 +1,7 @@
 // The library's showcase: one dialog built from a template with edit boxes,
-// check boxes, a radio group, a list box inside a scroll bar, a progress bar
-// with a button that advances it, and OK and Cancel. After the screen is
-// given back it prints what was chosen.
-//
-// The list box's parent is the scroll bar (so the bar follows the list), and
-// a window whose parent is not the dialog takes no part in the dialog's
-// focus walk or mouse hit test. So the scroll bar stands in for the list:
-// it is the tab stop and holds the focus while the list shows itself focused
-// and gets the keys; presses on the list or the bar are handed to the list.
+// check boxes, a radio group, a list box with its own scroll bar, a
+// progress bar that a button sets filling on a timer, and OK and Cancel.
+// After the screen is given back it prints what was chosen.
 #include "gallery/gallery.h"
 
 #include <algorithm>
@@ -17,9 +11,6 @@
 #include <string>
 
 #include "screen/cp437.h"
-#include "screen/draw.h"
-#include "screen/pc.h"
-#include "screen/video.h"
 #include "ui/controls/controls.h"
 #include "ui/terminal_app.h"
 #include "ui/window.h"
@@ -39,18 +30,18 @@ constexpr int16_t ID_NORMAL = 31;
 constexpr int16_t ID_HARD = 32;
 constexpr int16_t ID_PROGRESS = 40;
 constexpr int16_t ID_ADVANCE = 41;
-constexpr int16_t ID_BAR = 50;
 constexpr int16_t ID_LIST = 51;
 constexpr int16_t LEVEL_GROUP = 1;
 constexpr uint16_t LABEL = FLAG_CHILD | FLAG_NOTAB | FLAG_INERT;
-constexpr int16_t PROGRESS_STEP = 10;
+constexpr int16_t PROGRESS_STEP = 10;  // each Advance, two points a tick
+constexpr int16_t FILL_TIMER = 1;
+constexpr int32_t FILL_PERIOD = 110;
 
-// The list box in dialog coordinates: rows 5-16, columns 39-63; its scroll
-// bar one row longer at each end, in column 64.
-constexpr int16_t LIST_TOP = 5, LIST_LEFT = 39, LIST_ROWS = 12, LIST_WIDTH = 25;
+// The list box in dialog coordinates: rows 5-16, columns 39-64, its half
+// borders in columns 39 and 63 and its scroll bar in column 64.
+constexpr int16_t LIST_TOP = 5, LIST_LEFT = 39, LIST_ROWS = 12, LIST_WIDTH = 26;
 
 int16_t dialog_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
-int16_t bar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 
 const WindowTemplate dialog[] = {
     {1, 5, 23, 70, "", -1, CLASS_WINDOW, ID_DIALOG, -1, FRAME_BLOCK | WS_SHADOW, 0, 0, 0, dialog_handler},
@@ -71,12 +62,20 @@ const WindowTemplate dialog[] = {
     {14, 3, 1, 20, "", -1, CLASS_PROGRESSBAR, ID_PROGRESS, -1, 0, LABEL, 0, 0, nullptr},
     {13, 24, 3, 12, "A&dvance", -1, CLASS_BUTTON, ID_ADVANCE, -1, 0, FLAG_CHILD, 0, 0, nullptr},
     {3, LIST_LEFT, 1, 10, "&Fruit:", -1, CLASS_STATICTEXT, -1, -1, 0, LABEL, 0, 0, nullptr},
-    {LIST_TOP - 1, LIST_LEFT + LIST_WIDTH, LIST_ROWS + 2, 1, "", -1, CLASS_SCROLLBAR, ID_BAR, -1, 0, FLAG_CHILD, 0,
-     0, bar_handler},
+    {LIST_TOP, LIST_LEFT, LIST_ROWS, LIST_WIDTH, "", -1, CLASS_LISTBOX, ID_LIST, -1, LS_BORDER | LS_SCROLLBAR,
+     FLAG_CHILD, 0, 0, nullptr},
     {18, 18, 3, 12, "OK", -1, CLASS_BUTTON, ID_OK, -1, 0, FLAG_CHILD | FLAG_DEFAULT, 0, 0, nullptr},
     {18, 36, 3, 12, "&Cancel", -1, CLASS_BUTTON, ID_CANCEL, -1, 0, FLAG_CHILD, 0, 0, nullptr},
     {},
 };
+
+// The dialog centred on the screen as it is now: at 80 x 25 rows 1-23,
+// columns 5-74.
+Rect dialog_rect() {
+    int16_t top = static_cast<int16_t>((ui.screen_rows - dialog[0].height) / 2);
+    int16_t left = static_cast<int16_t>((ui.screen_cols - dialog[0].width) / 2);
+    return {top, left, static_cast<int16_t>(top + dialog[0].height - 1), static_cast<int16_t>(left + dialog[0].width - 1)};
+}
 
 const char* const fruits[] = {
     "Apple",     "Apricot",    "Avocado",    "Banana",     "Blackberry", "Blueberry", "Cherry",
@@ -87,102 +86,50 @@ const char* const fruits[] = {
 };
 constexpr int16_t FRUIT_COUNT = sizeof fruits / sizeof fruits[0];
 
-Window* list = nullptr;
-Window* bar = nullptr;
-bool list_painting = false;  // the list's own paint updates the bar: no paint back
-bool key_to_list = false;    // a key handed to the list that comes back up
+// Where the progress bar is filling to; the timer runs while it is short.
+int16_t fill_target = 0;
 
-bool in_list(int32_t point) {
-    Rect r = get_screen_rect(list);
-    return point_in_rect(point, r) != 0;
-}
-
-// The dialog centred on the screen as it is now: at 80 x 25 rows 1-23,
-// columns 5-74.
-Rect dialog_rect() {
-    int16_t top = static_cast<int16_t>((ui.screen_rows - dialog[0].height) / 2);
-    int16_t left = static_cast<int16_t>((ui.screen_cols - dialog[0].width) / 2);
-    return {top, left, static_cast<int16_t>(top + dialog[0].height - 1), static_cast<int16_t>(left + dialog[0].width - 1)};
-}
-
-
+// For MSG_COMMAND the window is the control that reports, else the dialog.
 int16_t dialog_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    if (msg == MSG_COMMAND && wparam == ID_ADVANCE) {
-        Window* progress = find_window_by_id(w->parent ? w->parent : w, ID_PROGRESS);
-        if (progress) {
-            int16_t v = progress->data[0];
-            set_progress(progress, static_cast<int16_t>(v >= 100 ? 0 : v + PROGRESS_STEP));
+    Window* dlg = (w->flags & FLAG_CHILD) && w->parent ? w->parent : w;
+    Window* progress = find_window_by_id(dlg, ID_PROGRESS);
+    if (msg == MSG_COMMAND && wparam == ID_ADVANCE && progress) {
+        if (fill_target >= 100) {
+            fill_target = 0;
+            set_progress(progress, 0);
         }
+        fill_target = static_cast<int16_t>(fill_target + PROGRESS_STEP);
+        set_timer(dlg, FILL_TIMER, FILL_PERIOD);
+        return 1;
+    }
+    if (msg == MSG_TIMER && wparam == FILL_TIMER && progress) {
+        int16_t v = static_cast<int16_t>(progress->data[0] + 2);
+        set_progress(progress, v);
+        if (v >= fill_target) kill_timer(dlg, FILL_TIMER);
         return 1;
     }
     if (msg == MSG_RESIZE) {
+        // Centred again on the new screen.
         window_handler(w, msg, wparam, lparam, other);
         set_window_rect(w, dialog_rect());
-        need_dialog();
         return 1;
     }
-    // A press that no control of the dialog took: the list lies outside the
-    // dialog's hit test, so it is handed over here.
-    if (msg == MSG_LBUTTONDOWN && list && in_list(lparam)) return send_message(list, msg, wparam, lparam, other);
     return window_handler(w, msg, wparam, lparam, other);
-}
-
-// The scroll bar: the list's tab stop and focus holder.
-int16_t bar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    switch (msg) {
-    case MSG_SETFOCUS:
-        if (list) list->state |= STATE_FOCUS;
-        break;
-    case MSG_KILLFOCUS:
-        if (list) list->state &= static_cast<uint16_t>(~STATE_FOCUS);
-        break;
-    case MSG_PAINT: {
-        int16_t r = scrollbar_handler(w, msg, wparam, lparam, other);
-        if (list && !list_painting) send_message(list, MSG_PAINT, 0, 0, nullptr);
-        return r;
-    }
-    case MSG_KEY:
-        if (list && !key_to_list) {
-            key_to_list = true;
-            int16_t r = send_message(list, msg, wparam, lparam, other);
-            key_to_list = false;
-            return r;
-        }
-        break;
-    case MSG_LBUTTONDOWN:
-        if (list) return send_message(list, msg, wparam, lparam, other);
-        break;
-    default:
-        break;
-    }
-    return scrollbar_handler(w, msg, wparam, lparam, other);
-}
-
-// The list: the focus it is given goes to the bar, which lends it back.
-int16_t list_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    switch (msg) {
-    case MSG_SETFOCUS:
-    case MSG_KILLFOCUS:
-        return send_message(bar, msg, wparam, lparam, other);
-    case MSG_PAINT: {
-        list_painting = true;
-        int16_t r = listbox_handler(w, msg, wparam, lparam, other);
-        list_painting = false;
-        return r;
-    }
-    default:
-        return listbox_handler(w, msg, wparam, lparam, other);
-    }
 }
 
 const char* on_off(bool b) { return b ? "on" : "off"; }
 
-}  // namespace
-
-void need_dialog() {
-    Rect d = dialog_rect();
-    set_needed_rect(Rect{d.top, d.left, static_cast<int16_t>(ui.screen_rows - 1), d.right});
+// The key help keeps to the bottom row whatever the terminal's size.
+int16_t help_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (msg == MSG_RESIZE) {
+        int16_t last = static_cast<int16_t>(ui.screen_rows - 1);
+        set_window_rect(w, Rect{last, 0, last, static_cast<int16_t>(ui.screen_cols - 1)});
+        return 1;
+    }
+    return class_handler(CLASS_STATUSBAR)(w, msg, wparam, lparam, other);
 }
+
+}  // namespace
 
 void print_choice(const Choice& c) {
     std::printf("result: %s\n", c.result == ID_OK ? "OK" : "Cancel");
@@ -206,26 +153,18 @@ Choice run_gallery() {
         c.result = -1;
         return c;
     }
-    bar = find_window_by_id(top, ID_BAR);
-    Rect br = bar->rectwin;
-    list = create_window(bar, static_cast<int16_t>(br.top + 1), LIST_LEFT, static_cast<int16_t>(br.bottom - 1),
-                         static_cast<int16_t>(LIST_LEFT + LIST_WIDTH - 1), "", -1, CLASS_LISTBOX, ID_LIST, -1,
-                         LS_BORDER, FLAG_CHILD, nullptr, nullptr, list_handler);
-    if (list) {
-        listbox_init(list, FRUIT_COUNT);
-        for (const char* f : fruits) {
-            ListItem it{0, 0, 0, f};
-            listbox_set_item(list, &it, -1);
-        }
-        listbox_select(list, 0, 1);
-        send_message(list, MSG_PAINT, 0, 0, nullptr);
+    fill_target = 0;
+    Window* list = find_window_by_id(top, ID_LIST);
+    listbox_init(list, FRUIT_COUNT);
+    for (const char* f : fruits) {
+        ListItem it{0, 0, 0, f};
+        listbox_set_item(list, &it, -1);
     }
+    send_message(list, MSG_PAINT, 0, 0, nullptr);
     Window* sound = find_window_by_id(top, ID_SOUND);
     Window* normal = find_window_by_id(top, ID_NORMAL);
     set_checked(sound, 1);
     set_checked(normal, 1);
-    send_message(sound, MSG_PAINT, 0, 0, nullptr);
-    send_message(normal, MSG_PAINT, 0, 0, nullptr);
 
     c.result = run_modal(0);
 
@@ -234,35 +173,17 @@ Choice run_gallery() {
     c.sound = is_checked(sound) != 0;
     c.tips = is_checked(find_window_by_id(top, ID_TIPS)) != 0;
     c.autosave = is_checked(find_window_by_id(top, ID_AUTOSAVE)) != 0;
-    for (int16_t id : {ID_EASY, ID_NORMAL, ID_HARD}) {
-        Window* r = find_window_by_id(top, id);
-        if (is_checked(r)) {
-            std::string label;
-            for (const char* p = r->text; *p; ++p)
-                if (*p != '&') label += *p;
-            c.level = cp437_to_utf8(label);
-        }
+    if (Window* r = checked_radio(top, LEVEL_GROUP)) {
+        std::string label;
+        for (const char* p = r->text; *p; ++p)
+            if (*p != '&') label += *p;
+        c.level = cp437_to_utf8(label);
     }
-    if (list) c.fruit = listbox_item_text_utf8(list, get_list_state(list).current);
+    c.fruit = listbox_item_text_utf8(list, get_list_state(list).current);
     c.percent = find_window_by_id(top, ID_PROGRESS)->data[0];
     close_window(top);
-    list = bar = nullptr;
     return c;
 }
-
-namespace {
-
-// The key help keeps to the bottom row whatever the terminal's size.
-int16_t help_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    if (msg == MSG_RESIZE) {
-        int16_t last = static_cast<int16_t>(ui.screen_rows - 1);
-        set_window_rect(w, Rect{last, 0, last, static_cast<int16_t>(ui.screen_cols - 1)});
-        return 1;
-    }
-    return class_handler(CLASS_STATUSBAR)(w, msg, wparam, lparam, other);
-}
-
-}  // namespace
 
 void show_help() {
     int16_t last = static_cast<int16_t>(ui.screen_rows - 1);

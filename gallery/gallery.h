@@ -15,9 +15,6 @@ struct Choice {
 
 // The key help on the bottom row, under the dialog's shadow.
 void show_help();
-// What must be seen (set_needed_rect): the dialog, centred on the screen
-// as it is now, and the key help under it; the rest is background.
-void need_dialog();
 // Runs the dialog (the window system must be running) until OK or Cancel.
 Choice run_gallery();
 // The choice as the gallery prints it on standard output.

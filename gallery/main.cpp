@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "gallery/gallery.h"
-#include "screen/video.h"
 #include "ui/terminal_app.h"
 #include "ui/window.h"
 
@@ -13,8 +12,9 @@ int main() {
     // The whole terminal, following its resizes.
     Device* device = ui_open_terminal(UI_BACKGROUND | UI_TERMSIZE, "gallery");
     if (!device) return 1;
+    // The dialog, centred, and the key help on the last row are what must
+    // be seen: the windows' cells, so nothing to name.
     show_help();
-    need_dialog();
     Choice c = run_gallery();
     ui_close_terminal(device);
     if (c.result < 0) {

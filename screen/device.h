@@ -19,8 +19,10 @@ enum : uint8_t { INPUT_KEY = 1, INPUT_MOUSE = 2, INPUT_PASTE = 3, INPUT_RESIZE =
 struct InputItem {
     uint8_t kind;      // INPUT_KEY, INPUT_MOUSE, INPUT_PASTE (its text from take_paste) or INPUT_RESIZE
     uint16_t key;      // BIOS key word (scan code high, character low)
-    uint16_t cond;     // mouse condition bits (0x01 moved, 0x02 left down, ...); a paste: 1 when text was left out
-    uint16_t buttons;  // mouse button state (bit 0 left, 1 right, 2 middle)
+    uint16_t cond;     // mouse condition bits (0x01 moved, 0x02 left down, ..., 0x80 wheel); a paste: 1
+                       // when text was left out
+    uint16_t buttons;  // mouse button state (bit 0 left, 1 right, 2 middle); with
+                       // the wheel, the signed notches in the high byte
     uint16_t x, y;     // mouse position in pixels of the virtual screen (8 per cell)
 };
 

@@ -16,7 +16,10 @@ constexpr uint16_t MOUSE_COND_RIGHT_DOWN = 0x08;
 constexpr uint16_t MOUSE_COND_RIGHT_UP = 0x10;
 constexpr uint16_t MOUSE_COND_MIDDLE_DOWN = 0x20;
 constexpr uint16_t MOUSE_COND_MIDDLE_UP = 0x40;
-constexpr uint16_t MOUSE_COND_ALL = 0x7F;
+// A wheel notch, with the signed count of notches in the high byte of the
+// buttons word (-1 up, away from the user; 1 down), as wheel drivers report.
+constexpr uint16_t MOUSE_COND_WHEEL = 0x80;
+constexpr uint16_t MOUSE_COND_ALL = 0xFF;
 
 // Button bits: the buttons held, in the handler's buttons and the wparam of
 // the mouse messages.
@@ -32,7 +35,8 @@ void mouse_move_to(int16_t row, int16_t col);
 void mouse_set_handler(uint16_t mask, void (*handler)(uint16_t cond, uint16_t buttons, uint16_t x, uint16_t y));
 
 // Where mouse_event_handler puts what it hears: the driver's condition bits
-// (0x01 moved, 0x02/0x04 left down/up, 0x08/0x10 right, 0x20/0x40 middle),
+// (0x01 moved, 0x02/0x04 left down/up, 0x08/0x10 right, 0x20/0x40 middle,
+// 0x80 the wheel),
 // the buttons held and the cell. The window system hands its post over when
 // it installs the handler. It runs while the PC pulls input, so it must
 // neither check keys nor wait, and must touch nothing but its queue.

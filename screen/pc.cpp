@@ -117,9 +117,10 @@ bool pull_input() {
             if (keys_waiting() > 0) break;
             pc.mousex = std::min(in.x, mouse_max(screen_cols()));
             pc.mousey = std::min(in.y, mouse_max(bda_byte(BDA_ROWS) + 1));
-            pc.mousebuttons = in.buttons;
+            // The high byte is a wheel's notches, not a button state.
+            pc.mousebuttons = in.buttons & 0x00FF;
             uint16_t cond = in.cond & pc.mousemask;
-            if (pc.mousehandler && cond) pc.mousehandler(cond, pc.mousebuttons, pc.mousex, pc.mousey);
+            if (pc.mousehandler && cond) pc.mousehandler(cond, in.buttons, pc.mousex, pc.mousey);
         }
         in.kind = 0;
     }

@@ -73,6 +73,7 @@ struct Pc {
     uint32_t tickorigin;      // tick count at power-on
     bool entered;             // the device shows the program's screen
     Rect need;                // what a display smaller than the screen must show
+    bool needgiven;           // the program named it (else the windows' default)
     bool largemem;            // the colour segment is the large memory (pc_segment)
     bool fit;                 // the text mode follows the display's size
     int16_t disprows, dispcols;  // the display's size as last reported

@@ -143,9 +143,23 @@ Step mouse_report(TermInput& in, size_t used, MouseAction act, int button, int x
     return s;
 }
 
+// A wheel notch (delta -1 up, 1 down): one driver call at the pointer's
+// cell with the notches in the high byte of the button word, as wheel
+// drivers report it. The pointer's cell is not taken as a move.
+Step wheel_report(TermInput& in, size_t used, int delta, int x, int y) {
+    int col = std::clamp(x - 1 - in.left, 0, in.cols - 1), row = std::clamp(y - 1 - in.top, 0, in.rows - 1);
+    Step s{STEP_DONE, used};
+    add_mouse(s, MOUSE_COND_WHEEL, static_cast<uint16_t>(in.held | (static_cast<uint8_t>(delta) << 8)), row, col);
+    return s;
+}
+
 // Mouse button code (X10 and urxvt use it minus 32, SGR as it is).
 Step mouse_code(TermInput& in, size_t used, int code, bool release, int x, int y) {
-    if (code & (64 | 128)) return drop(used);  // wheel and extra buttons
+    // Buttons 64 and 65 are the wheel's up and down; 66 and 67 (sideways)
+    // and the extra buttons from 128 are dropped.
+    if ((code & (128 | 64 | 32 | 2)) == 64)
+        return release ? drop(used) : wheel_report(in, used, (code & 1) ? 1 : -1, x, y);
+    if (code & (64 | 128)) return drop(used);
     int b = code & 3;
     static constexpr int BUTTON[4] = {0, 1, 2, -1};  // X order: left, middle, right, none
     if (code & 32) return mouse_report(in, used, M_MOTION, -1, x, y);

@@ -120,7 +120,19 @@ void set_cursor_style(int16_t mode) {
     set_cursor_shape(start, height - 1);
 }
 
-void set_needed_rect(const Rect& rect) { pc.need = rect; }
+void set_needed_rect(const Rect& rect) {
+    pc.need = rect;
+    pc.needgiven = true;
+}
+
+void set_default_needed_rect(const Rect& rect) {
+    if (!pc.needgiven) pc.need = rect;
+}
+
+void reset_needed_rect() {
+    pc.need = ScreenImage{}.need;
+    pc.needgiven = false;
+}
 
 void video_reset() {
     video_buffer = nullptr;

@@ -35,8 +35,14 @@ void set_cursor_style(int16_t mode);
 
 // Names the part of the screen that must be seen: a terminal smaller than
 // the screen but at least this large shows it, centred, and crops the rest;
-// a smaller one asks for this size. Until then the whole screen is needed.
+// a smaller one asks for this size. Until it is called the window system
+// names the cells its windows cover (set_default_needed_rect), and before
+// any window the whole screen is needed.
 void set_needed_rect(const Rect& rect);
+// What is needed while set_needed_rect has not been called.
+void set_default_needed_rect(const Rect& rect);
+// Forgets both: the whole screen is needed again.
+void reset_needed_rect();
 
 // The screen of the display's size (a terminal's). On: the text mode takes
 // the display's size (at least 80 x 24, at most TEXT_MAX_COLS x

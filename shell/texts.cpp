@@ -6,7 +6,7 @@
 using namespace velm;
 
 // Spelled once here; every text that names them is put together from these.
-#define QZ_VERSION "1.01"
+#define QZ_VERSION "1.02"
 #define QZ_RELEASE_DATE "22 December 2026"
 #define QZ_MAKER "the Qz developers"
 

@@ -183,6 +183,27 @@ void click_at(TestMachine& m, int16_t row, int16_t col) {
 
 void click_at(TestMachine& m, Point cell) { click_at(m, cell.row, cell.col); }
 
+void mouse_down(TestMachine& m, int16_t row, int16_t col) {
+    m.dev.held |= MOUSE_BUTTON_LEFT;
+    pace(m, mouse_item(MOUSE_COND_LEFT_DOWN, m.dev.held, row, col));
+}
+
+void mouse_move(TestMachine& m, int16_t row, int16_t col) {
+    pace(m, mouse_item(MOUSE_COND_MOVE, m.dev.held, row, col));
+}
+
+void mouse_up(TestMachine& m, int16_t row, int16_t col) {
+    m.dev.held &= static_cast<uint16_t>(~MOUSE_BUTTON_LEFT);
+    pace(m, mouse_item(MOUSE_COND_LEFT_UP, m.dev.held, row, col));
+}
+
+void wheel_at(TestMachine& m, int16_t row, int16_t col, int notches) {
+    int8_t step = notches < 0 ? -1 : 1;
+    for (int i = 0; i < (notches < 0 ? -notches : notches); ++i)
+        pace(m, mouse_item(MOUSE_COND_WHEEL, static_cast<uint16_t>(m.dev.held | static_cast<uint8_t>(step) << 8), row,
+                           col));
+}
+
 void resize_terminal(TestMachine& m, int16_t rows, int16_t cols) {
     m.dev.disprows = rows;
     m.dev.dispcols = cols;

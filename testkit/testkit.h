@@ -71,6 +71,7 @@ struct TestDevice : MemoryDevice {
     std::deque<InputItem> paced;               // kit input not yet delivered
     std::deque<std::string> pastes;            // texts of the pastes in paced, in order
     std::deque<std::function<void()>> steps;   // to run at quiet moments
+    uint16_t held = 0;                         // buttons down in the paced input
     int64_t patience_ms = 60 * 1000;
     int64_t lastprogress = 0;                  // clock when a step last ran
     std::function<void()> on_stuck;
@@ -104,6 +105,13 @@ void paste_text(TestMachine& m, std::string_view utf8);
 // A left click (press and release) at a cell of the screen.
 void click_at(TestMachine& m, int16_t row, int16_t col);
 void click_at(TestMachine& m, Point cell);
+// The left button pressed, the pointer moved (a drag while it is down) and
+// the button released, each at a cell, for drags and held buttons.
+void mouse_down(TestMachine& m, int16_t row, int16_t col);
+void mouse_move(TestMachine& m, int16_t row, int16_t col);
+void mouse_up(TestMachine& m, int16_t row, int16_t col);
+// Wheel notches at a cell: negative up (away from the user), positive down.
+void wheel_at(TestMachine& m, int16_t row, int16_t col, int notches);
 // The terminal takes a size (any): at once for a program not yet started
 // (ui_start with UI_TERMSIZE takes it), and for one running in order with
 // the input given before, as when the user resizes the window.

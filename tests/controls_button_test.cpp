@@ -224,23 +224,55 @@ TEST_F(ButtonTest, RadioWithoutGroupClearsTheFirstCheckedUngroupedWindow) {
     close_window(top);
 }
 
-TEST_F(ButtonTest, StateFunctionsChangeOnlyTheBit) {
+// set_checked shows the mark at once; enable_window only changes the bit.
+TEST_F(ButtonTest, StateFunctions) {
     Window* top = create_from_template(panel);
     ASSERT_NE(top, nullptr);
     Window* box = by_id(top, 40);
+    Rect r = get_screen_rect(box);
     EXPECT_EQ(is_enabled(box), 1);
     EXPECT_EQ(is_checked(box), 0);
-    std::vector<uint8_t> before = snapshot();
     set_checked(box, 1);
     EXPECT_EQ(is_checked(box), 4);
+    EXPECT_EQ(text(r.top, r.left, 3), "[X]");
+    std::vector<uint8_t> before = snapshot();
     enable_window(box, 0);
     EXPECT_EQ(is_enabled(box), 0);
-    EXPECT_EQ(snapshot(), before);  // no repaint
+    EXPECT_EQ(snapshot(), before);
     set_checked(box, 0);
+    EXPECT_EQ(text(r.top, r.left, 3), "[ ]");
     enable_window(box, 7);
     EXPECT_EQ(is_checked(box), 0);
     EXPECT_EQ(is_enabled(box), 1);
     EXPECT_EQ(box->state & ~(STATE_ENABLED | STATE_CHECKED), 0);
+    close_window(top);
+}
+
+// One checked member a group: checked_radio finds it, set_checked moves it.
+TEST_F(ButtonTest, RadioGroupHasOneChecked) {
+    const WindowTemplate group[] = {
+        {5, 10, 12, 40, "", -1, CLASS_WINDOW, 100, -1, FRAME_SINGLE, 0, 0, 0, nullptr},
+        {2, 2, 1, 12, "&Post", -1, CLASS_RADIOBUTTON, 41, 3, 0, FLAG_CHILD, 0, 0, nullptr},
+        {3, 2, 1, 12, "&E-mail", -1, CLASS_RADIOBUTTON, 42, 3, 0, FLAG_CHILD, 0, 0, nullptr},
+        {4, 2, 1, 12, "&Phone", -1, CLASS_RADIOBUTTON, 43, 4, 0, FLAG_CHILD, 0, 0, nullptr},
+        {},
+    };
+    Window* top = create_from_template(group);
+    ASSERT_NE(top, nullptr);
+    Window* post = by_id(top, 41);
+    Window* mail = by_id(top, 42);
+    Window* phone = by_id(top, 43);
+    EXPECT_EQ(checked_radio(top, 3), post) << "the first focus checks it";
+    set_checked(phone, 1);
+    set_checked(mail, 1);
+    EXPECT_EQ(checked_radio(top, 3), mail);
+    EXPECT_EQ(is_checked(post), 0);
+    EXPECT_EQ(checked_radio(top, 4), phone) << "another group keeps its own";
+    Rect p = get_screen_rect(post), q = get_screen_rect(mail);
+    EXPECT_EQ(text(p.top, p.left, 3), "( )");
+    EXPECT_EQ(text(q.top, q.left, 3), "(\x07)");
+    set_checked(mail, 0);
+    EXPECT_EQ(checked_radio(top, 3), nullptr);
     close_window(top);
 }
 

@@ -39,7 +39,7 @@ TEST(LibraryGuide, EveryCodeBlockIsCompiledCode) {
     ASSERT_FALSE(doc.empty());
     std::string sources;
     for (const char* f : {"docs/examples/first/first.cpp", "docs/examples/todo/todo.h", "docs/examples/todo/todo.cpp",
-                          "docs/examples/todo/main.cpp", "tests/todo_test.cpp"}) {
+                          "docs/examples/todo/main.cpp", "docs/examples/todo/todo_test.cpp"}) {
         std::string s = read_file(SOURCE + "/" + f);
         ASSERT_FALSE(s.empty()) << f;
         sources += s + "\n";

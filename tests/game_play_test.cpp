@@ -82,12 +82,12 @@ TEST(GameRun, StartUpWindowThenTheGameScreen) {
         EXPECT_EQ(s.text(8, 38, 2), "Qz");
         EXPECT_EQ(s.text(10, 25, 28), "A 2-player Quarna clone game");
         EXPECT_EQ(s.text(12, 25, 28), "Written by the Qz developers");
-        EXPECT_EQ(s.text(13, 33, 12), "Version 1.01");
+        EXPECT_EQ(s.text(13, 33, 12), "Version 1.02");
         EXPECT_NE(s.text(4, 36, 5), "Level");
     });
     s.at(T0, [&] {
         EXPECT_EQ(s.now(), T0);
-        EXPECT_NE(s.text(13, 33, 12), "Version 1.01");
+        EXPECT_NE(s.text(13, 33, 12), "Version 1.02");
         const Cells cells[] = {
             {4, 36, "Level  ", 0x70},       {5, 36, "Height ", 0x70},       {6, 37, "Rows   ", 0x70},
             {7, 37, "RPM    ", 0x70},       {4, 30, "1 ", 0x7E},            {4, 45, "1 ", 0x7E},
@@ -698,6 +698,34 @@ TEST(GameRun, MouseDoesNothingWithoutMouseMode) {
     });
     s.quit_at(T0 + 100);
     EXPECT_EQ(s.run(), 0);
+}
+
+// The wheel, turned over both wells and between them with mouse mode on,
+// steers nothing and changes nothing on the screen: a run with it shows
+// what the same run without it shows.
+TEST(GameRun, TheWheelDoesNothing) {
+    auto run = [](bool wheel) {
+        GameScript s;
+        std::string seen;
+        s.at(T0 + 55, [&] {
+            place(players[1], 6, 0, 4, 3);
+            for (int16_t col : {20, 40, 56, 70}) {
+                if (!wheel) break;
+                s.m.dev.mouse(0x80, 0xFF00, 12, col);
+                s.m.dev.mouse(0x80, 0x0100, 12, col);
+            }
+        });
+        s.at(T0 + 1000, [&] {
+            seen = s.area(0, 0, 24, 79) + std::to_string(players[1].x) + std::to_string(players[1].rotation) +
+                   std::to_string(players[1].interval);
+        });
+        s.quit_at(T0 + 1100);
+        EXPECT_EQ(s.run({"-m"}), 0);
+        return seen;
+    };
+    std::string plain = run(false);
+    EXPECT_FALSE(plain.empty());
+    EXPECT_EQ(run(true), plain);
 }
 
 }  // namespace

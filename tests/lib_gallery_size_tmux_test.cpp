@@ -95,7 +95,7 @@ TEST(GallerySizeTmux, FillsTheTerminalAndFollowsItsResizes) {
     t.send_bytes("\x1b[<0;" + at + "M");
     t.send_bytes("\x1b[<0;" + at + "m");
     t.tmux("resize-window -t 0 -x 70 -y 20");
-    ASSERT_TRUE(t.wait_for("gallery needs 70 x 24;")) << t.capture();
+    ASSERT_TRUE(t.wait_for("gallery needs 80 x 24;")) << t.capture();
     EXPECT_NE(t.capture().find("this one is 70 x 20."), std::string::npos) << t.capture();
     t.tmux("resize-window -t 0 -x 120 -y 40");
     expect_fills(t, 40, 120);

@@ -1,6 +1,8 @@
 // The gallery in a real terminal: filled in by keys and by the mouse (SGR
-// reports), the list scrolled by keys and by holding the button below it,
-// OK pressed, and the chosen values printed once the terminal is restored.
+// reports), the list scrolled by keys, by holding the button below it, by
+// quick clicks on its scroll bar's arrow and by the wheel, the progress bar
+// filled on its timer, OK pressed, and the chosen values printed once the
+// terminal is restored.
 #include <gtest/gtest.h>
 
 #include <iconv.h>
@@ -36,6 +38,24 @@ constexpr int EASY_COL = 29, EASY_ROW = 10;
 constexpr int LIST_COL = 50, LIST_FIRST_ROW = 7, LIST_LAST_ROW = 18;
 constexpr int ADVANCE_COL = 34, ADVANCE_ROW = 16;
 constexpr int OK_COL = 28, OK_ROW = 21;
+constexpr int BAR_COL = 70;  // the list's own scroll bar; its down arrow on LIST_LAST_ROW
+
+// Row (1-based) of the pane as text.
+std::string pane_row(TmuxSession& t, int row) {
+    std::string s = t.capture();
+    size_t at = 0;
+    for (int r = 1; r < row && at != std::string::npos; ++r) at = s.find('\n', at) + 1;
+    return at == std::string::npos ? "" : s.substr(at, s.find('\n', at) - at);
+}
+
+// Waits until the list's first row shows text.
+bool first_row_shows(TmuxSession& t, const std::string& text) {
+    for (int i = 0; i < 50; ++i) {
+        if (pane_row(t, LIST_FIRST_ROW).find(text) != std::string::npos) return true;
+        pause_ms(100);
+    }
+    return false;
+}
 
 const std::string command = "printf 'before\\n'; " QZ_BINARY_DIR "/gallery; echo \"status=$?\"";
 
@@ -118,12 +138,45 @@ TEST(GalleryTmux, KeysAndMouseFillTheDialog) {
     EXPECT_NE(fruit, "Avocado") << "the held mouse moved the current item on";
 }
 
+// Five quick clicks on the down arrow, each a press and release 30 ms
+// apart and 60 ms from the next (as fast as a double click), move the list
+// five items; one wheel notch over the list moves it three more, one up
+// over the scroll bar three back, and the wheel over the name field does
+// nothing.
+TEST(GalleryTmux, QuickClicksOnTheArrowAndTheWheel) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession t(command);
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t.wait_for("Qz library gallery")) << t.capture();
+    ASSERT_TRUE(first_row_shows(t, "Apple")) << t.capture();
+    for (int i = 0; i < 5; ++i) {
+        t.send_bytes(press_at(BAR_COL, LIST_LAST_ROW));
+        pause_ms(30);
+        t.send_bytes(release_at(BAR_COL, LIST_LAST_ROW));
+        pause_ms(60);
+    }
+    EXPECT_TRUE(first_row_shows(t, "Blueberry")) << "item 5 on top: " << t.capture();
+    pause_ms(300);
+    EXPECT_NE(pane_row(t, LIST_FIRST_ROW).find("Blueberry"), std::string::npos) << "and no more: " << t.capture();
+    t.send_bytes("\x1b[<65;" + std::to_string(LIST_COL) + ";10M");
+    EXPECT_TRUE(first_row_shows(t, "Cranberry")) << "item 8: " << t.capture();
+    t.send_bytes("\x1b[<64;" + std::to_string(BAR_COL) + ";10M");
+    EXPECT_TRUE(first_row_shows(t, "Blueberry")) << t.capture();
+    std::string before = t.capture();
+    t.send_bytes("\x1b[<65;" + std::to_string(NAME_COL) + ";" + std::to_string(NAME_ROW) + "M");
+    pause_ms(300);
+    EXPECT_EQ(t.capture(), before);
+    t.send("Escape");
+    ASSERT_TRUE(t.wait_for("status=0")) << t.capture();
+    EXPECT_NE(t.capture().find("fruit: Blueberry"), std::string::npos) << t.capture();
+}
+
 TEST(GalleryTmux, AsksFor80x24ThenEscapeCancels) {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    // The dialog and the key help under it: 70 columns and 24 rows.
+    // The dialog and the key help under it need 24 rows (the help all 80 columns).
     TmuxSession t(command, 23, 80);
     ASSERT_TRUE(t.ok());
-    ASSERT_TRUE(t.wait_for("gallery needs 70 x 24;")) << t.capture();
+    ASSERT_TRUE(t.wait_for("gallery needs 80 x 24;")) << t.capture();
     t.tmux("resize-window -t 0 -x 80 -y 24");
     ASSERT_TRUE(t.wait_for("Qz library gallery")) << t.capture();
     EXPECT_NE(t.capture().find(" Tab next  Alt+letter jump"), std::string::npos) << t.capture();

@@ -57,11 +57,46 @@ TEST_F(BarTest, HorizontalBar) {
     for (int c = 10; c <= 19; ++c) EXPECT_EQ(attr(3, c), C);
 }
 
-TEST_F(BarTest, TwoCellBarDrawsTheThumbOverTheSecondArrow) {
+TEST_F(BarTest, TwoCellBarHasNoThumb) {
     Window* bar = make(CLASS_SCROLLBAR, 3, 10, 3, 11);
-    send_message(bar, MSG_PAINT, 0, 0, nullptr);
-    EXPECT_EQ(text(3, 10, 2), "\x11\xF0");
-    EXPECT_EQ(attr(3, 11), CS);
+    for (int16_t pos : {0, 1, 5}) {
+        set_window_data(bar, 0, 1, pos, 0);
+        EXPECT_EQ(text(3, 10, 2), "\x11\x10") << pos;
+        EXPECT_EQ(attr(3, 11), C);
+    }
+}
+
+// A range that does not start at 0, every value in it and beyond both
+// ends: the arrows stay, one thumb on the track, at the nearer end when out
+// of range, and each step of the range one cell on (five values, five
+// track cells).
+TEST_F(BarTest, ThumbAtEveryValueOfASmallRange) {
+    Window* bar = make(CLASS_SCROLLBAR, 3, 40, 9, 40);  // 7 rows, track 5
+    const struct {
+        int16_t value;
+        int cell;
+    } cases[] = {{-32768, 0}, {0, 0}, {4, 0}, {5, 0}, {6, 1}, {7, 2}, {8, 3}, {9, 4}, {10, 4}, {32767, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        set_window_data(bar, 5, 9, c.value, 0);
+        std::string expected = "\x1E" + std::string(5, '\xB0') + "\x1F";
+        expected[static_cast<size_t>(1 + c.cell)] = '\xF0';
+        EXPECT_EQ(column(40, 3, 9), expected);
+        EXPECT_EQ(attr(static_cast<int16_t>(4 + c.cell), 40), CS);
+    }
+    // A range wider than the track: both ends still reach the end cells,
+    // and the thumb never goes back as the value grows.
+    int last = -1;
+    for (int16_t v = 0; v <= 100; ++v) {
+        set_window_data(bar, 0, 100, v, 0);
+        int cell = static_cast<int>(column(40, 4, 8).find('\xF0'));
+        ASSERT_GE(cell, last) << v;
+        last = cell;
+        if (v == 0) {
+            EXPECT_EQ(cell, 0);
+        }
+    }
+    EXPECT_EQ(last, 4);
 }
 
 TEST_F(BarTest, LargeBarDrawsNothing) {
@@ -83,13 +118,15 @@ TEST_F(BarTest, ProgressBar) {
         {50, "        50%         ", 10},
         {100, "        100%        ", 20},
         {150, "        100%        ", 20},
-        {-1, "        100%        ", 20},
+        {-1, "         0%         ", 0},
+        {-5, "         0%         ", 0},
+        {101, "        100%        ", 20},
     };
     Window* bar = make(CLASS_PROGRESSBAR, 10, 30, 10, 49);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         set_progress(bar, c.value);
-        EXPECT_EQ(static_cast<uint16_t>(bar->data[0]), c.value == 0 ? 0 : (c.value == 50 ? 50 : 100));
+        EXPECT_EQ(bar->data[0], c.value < 0 ? 0 : (c.value > 100 ? 100 : c.value));
         EXPECT_EQ(text(10, 30, 20), c.text);
         for (int i = 0; i < 20; ++i) EXPECT_EQ(attr(10, 30 + i), i < c.filled ? PS : P) << "cell " << i;
     }

@@ -125,7 +125,7 @@ TEST_F(HandlerTest, OneMessagePerCallInTheDriversOrder) {
         {0x03, MSG_MOUSEMOVE},   // a move with a press is a move only
         {0x7F, MSG_MOUSEMOVE},   {0x0C, MSG_LBUTTONUP},   {0x18, MSG_RBUTTONDOWN},
         {0x30, MSG_RBUTTONUP},   {0x60, MSG_MBUTTONUP},   // middle release before middle press
-        {0x00, 0},               {0x80, 0},               {0xFF00, 0},
+        {0x00, 0},               {0xFF00, 0},
     };
     for (const Case& c : cases) {
         ui.queue_read = ui.queue_write = 0;
@@ -145,6 +145,23 @@ TEST_F(HandlerTest, OneMessagePerCallInTheDriversOrder) {
         EXPECT_EQ(point_row(e.lparam), 12) << "cond " << c.cond;
         EXPECT_EQ(point_col(e.lparam), 39) << "cond " << c.cond;
         EXPECT_EQ(ui.pending_move, c.msg == MSG_MOUSEMOVE ? &queue[0] : nullptr) << "cond " << c.cond;
+    }
+}
+
+// A wheel notch carries its signed count from the high byte, not buttons.
+TEST_F(HandlerTest, WheelNotches) {
+    const struct {
+        uint16_t buttons;
+        int16_t notches;
+    } cases[] = {{0xFF00, -1}, {0x0101, 1}, {0xFD04, -3}, {0x7F00, 127}, {0x8000, -128}};
+    for (const auto& c : cases) {
+        ui.queue_read = ui.queue_write = 0;
+        mouse_event_handler(0x80, c.buttons, 316, 100);
+        ASSERT_EQ(waiting(), 1);
+        EXPECT_EQ(at(0).msg, MSG_MOUSEWHEEL);
+        EXPECT_EQ(at(0).wparam, c.notches) << c.buttons;
+        EXPECT_EQ(point_row(at(0).lparam), 12);
+        EXPECT_EQ(point_col(at(0).lparam), 39);
     }
 }
 

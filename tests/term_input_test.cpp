@@ -643,8 +643,12 @@ TEST(TermInput, SgrMouseReports) {
         {"\x1b[<2;23;11m", "mouse(10,0,176,80)", "right release"},
         {"\x1b[<1;1;1M", "mouse(01,0,0,0) mouse(20,4,0,0)", "middle press elsewhere: move first"},
         {"\x1b[<1;1;1m", "mouse(40,0,0,0)", "middle release"},
-        {"\x1b[<64;5;5M", "", "wheel up is ignored"},
-        {"\x1b[<65;5;5M", "", "wheel down is ignored"},
+        {"\x1b[<64;5;5M", "mouse(80,FF00,32,32)", "wheel up: one notch, -1 in the high byte, no move"},
+        {"\x1b[<65;5;5M", "mouse(80,100,32,32)", "wheel down"},
+        {"\x1b[<68;1;1M", "mouse(80,FF00,0,0)", "wheel up with Shift"},
+        {"\x1b[<65;5;5m", "", "a wheel release is dropped"},
+        {"\x1b[<66;5;5M", "", "sideways wheel is dropped"},
+        {"\x1b[<67;5;5M", "", "sideways wheel is dropped"},
         {"\x1b[<128;5;5M", "", "button 8 is ignored"},
         {"\x1b[<131;5;5M", "", "button 11 is ignored"},
         {"\x1b[<128;5;5m", "", "nor is its release"},
@@ -666,7 +670,7 @@ TEST(TermInput, X10MouseReports) {
     EXPECT_EQ(decode(in, "\x1b[M@-&"), "mouse(01,1,96,40)") << "drag to (12,5)";
     EXPECT_EQ(decode(in, "\x1b[M\"-&"), "mouse(08,3,96,40)") << "right press";
     EXPECT_EQ(decode(in, "\x1b[M#-&"), "mouse(04,2,96,40) mouse(10,0,96,40)") << "release names no button: all go";
-    EXPECT_EQ(decode(in, "\x1b[M`-&"), "") << "wheel";
+    EXPECT_EQ(decode(in, "\x1b[M`-&"), "mouse(80,FF00,96,40)") << "wheel";
     EXPECT_EQ(decode(in, "\x1b[M\xa0-&"), "") << "button 8";
     EXPECT_EQ(decode_bytewise("\x1b[M +&"), "mouse(01,0,80,40) mouse(02,1,80,40)");
     EXPECT_EQ(decode(in, "\x1b[32;11;6M"), "mouse(01,0,80,40) mouse(02,1,80,40)") << "urxvt 1015 form";

@@ -125,7 +125,7 @@ TEST(UiStart, ColourAdapterWorksOnTheNextPage) {
     EXPECT_EQ(ui.mono, 0);
     EXPECT_NE(ui.mouse_present, 0);
     EXPECT_EQ(pc.mousehandler, mouse_event_handler);
-    EXPECT_EQ(pc.mousemask, 0x7F);
+    EXPECT_EQ(pc.mousemask, 0xFF);
     EXPECT_EQ(mouse_active, ui.mouse_present);
     pc_show();
     EXPECT_TRUE(m.dev.entered);

@@ -508,8 +508,8 @@ struct MonoWinTree : UiTest {
     MonoWinTree() : UiTest(true) {}
 };
 
-// Every style becomes 2, but a password field keeps its password bit: its
-// text must not show in the clear.
+// Every style becomes 2, but a password field keeps its password bit (its
+// text must not show in the clear) and a list box its own scroll bar.
 TEST_F(MonoWinTree, EveryStyleIsTwoAndMonoColoursButAPasswordStaysHidden) {
     struct Case {
         uint16_t idclass, style, want;
@@ -520,14 +520,19 @@ TEST_F(MonoWinTree, EveryStyleIsTwoAndMonoColoursButAPasswordStaysHidden) {
         {CLASS_EDITBOX, 0x7FFF, 2},
         {CLASS_WINDOW, 0x8000, 2},
         {CLASS_STATICTEXT, 0x8000, 2},
-        {CLASS_LISTBOX, 0xFFFF, 2},
+        {CLASS_LISTBOX, 0xFFFF, 2 | LS_SCROLLBAR},
+        {CLASS_LISTBOX, LS_SCROLLBAR, 2 | LS_SCROLLBAR},
+        {CLASS_LISTBOX, 0xDFFF, 2},
+        {CLASS_WINDOW, LS_SCROLLBAR, 2},
     };
     for (const Case& c : cases) {
         Window* w = create_window(nullptr, 0, 0, 0, 0, "", -1, c.idclass, -1, -1, c.style, 0, nullptr, nullptr,
                                   recording_handler);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->style, c.want) << class_names[c.idclass] << " style " << c.style;
-        if (c.idclass == CLASS_EDITBOX) EXPECT_EQ(w->attr[0], 0x0F);
+        if (c.idclass == CLASS_EDITBOX) {
+            EXPECT_EQ(w->attr[0], 0x0F);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The invariants: the window list is a proper doubly linked list (head's
 // prev null, prev and next mirror, no cycle); every parent is in the list
-// before its child; the capture and focus_cache are null or live windows;
+// before its child; the capture and focus_cache are null or live windows,
+// and so is every program timer's;
 // the queue indexes lie in 0..queue_size-1; pending_move is null or points
 // at a queued MSG_MOUSEMOVE slot between read and write.
 #include "ui/check.h"
@@ -38,6 +39,8 @@ const char* ui_check_invariants() {
     }
     if (ui.lasting.capture && !contains(seen, ui.lasting.capture)) return "capture window is not in the list";
     if (ui.lasting.focuscache && !contains(seen, ui.lasting.focuscache)) return "focus_cache is not in the list";
+    for (const WindowTimer& t : ui.timers)
+        if (t.window && !contains(seen, t.window)) return "a timer's window is not in the list";
     if (ui.event_queue) {
         if (ui.queue_size <= 0) return "queue size is not positive";
         if (ui.queue_read < 0 || ui.queue_read >= ui.queue_size) return "queue_read out of range";

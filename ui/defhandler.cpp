@@ -130,7 +130,7 @@ Window* window_at_point(int32_t point) {
                                static_cast<int16_t>(point_col(point) - dialog->rectwin.left));
         if (point_in_rect(p, focus->rectwin)) return focus;
         for (Window* c = next_focusable(dialog, focus); c && c != focus; c = next_focusable(dialog, c))
-            if (point_in_rect(p, c->rectwin) && !(c->flags & FLAG_INERT)) return c;
+            if (point_in_rect(p, c->rectwin) && !(c->flags & FLAG_INERT) && is_visible(c)) return c;
         return dialog;
     }
     if (ui.statusbar_window && point_in_rect(point, ui.statusbar_window->rectwin)) return ui.statusbar_window;
@@ -154,8 +154,69 @@ int8_t hotkey_char(const Window* w) {
 
 Window* find_hotkey_window(Window* start, int8_t ch) {
     for (Window* w = start ? start : ui.window_list; w; w = w->next)
-        if (hotkey_char(w) == ch) return w;
+        if (hotkey_char(w) == ch && is_visible(w)) return w;
     return nullptr;
+}
+
+int16_t is_visible(const Window* w) {
+    for (; w; w = w->parent)
+        if (w->state & STATE_HIDDEN) return 0;
+    return 1;
+}
+
+namespace {
+
+bool inside(const Window* w, const Window* outer) {
+    for (; w; w = w->parent)
+        if (w == outer) return true;
+    return false;
+}
+
+Window* outermost(Window* w) {
+    while (w->parent) w = w->parent;
+    return w;
+}
+
+// Where the focus goes when w, which holds it or holds the window that
+// does, is hidden: the next control of the focus's dialog that Tab would
+// stop at outside w, else that dialog when it lies outside w.
+Window* focus_after(Window* focus, const Window* w) {
+    Window* dialog = focus->parent;
+    if (!dialog) return nullptr;
+    for (Window* c = next_focusable(dialog, focus); c && c != focus; c = next_focusable(dialog, c))
+        if (!(c->flags & (FLAG_NOTAB | FLAG_INERT)) && is_visible(c) && !inside(c, w)) return c;
+    return inside(dialog, w) ? nullptr : dialog;
+}
+
+}  // namespace
+
+void show_window(Window* w, int16_t on) {
+    if (!w || ((w->state & STATE_HIDDEN) == 0) == (on != 0)) return;
+    Window* top = outermost(w);
+    if (on) {
+        w->state &= static_cast<uint16_t>(~STATE_HIDDEN);
+        if (w == top && w->saveunder) save_rect(w->rectwin, w->saveunder);
+        paint_windows(w);
+        return;
+    }
+    Window* focus = get_focus();
+    if (focus && inside(focus, w)) {
+        if (Window* to = focus_after(focus, w))
+            set_focus(to);
+        else
+            send_message(focus, MSG_KILLFOCUS, 0, 0, nullptr);
+    }
+    w->state |= STATE_HIDDEN;
+    // No press or drag goes on out of sight.
+    if (get_capture() && inside(get_capture(), w)) release_capture()->state &= static_cast<uint16_t>(~STATE_PRESSED);
+    if (w != top) {
+        paint_windows(top);
+    } else if (w->saveunder) {
+        restore_rect(w->rectwin, w->saveunder);
+        paint_windows(w->next);
+    } else {
+        paint_windows(nullptr);
+    }
 }
 
 }  // namespace velm

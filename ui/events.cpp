@@ -1,5 +1,5 @@
-// The event queue, input polling, the capture timer, dispatch and the
-// modal loop, with the millisecond clock they run on.
+// The event queue, input polling, the capture timer and the program's
+// timers, dispatch and the modal loop, with the millisecond clock they run on.
 //
 // The queue is a ring of ui.queue_size slots; one stays free, so at most
 // queue_size - 1 events wait. pending_move points at the newest queued
@@ -59,7 +59,7 @@ constexpr CondMessage cond_messages[] = {
     {MOUSE_COND_MOVE, MSG_MOUSEMOVE},      {MOUSE_COND_LEFT_DOWN, MSG_LBUTTONDOWN},
     {MOUSE_COND_LEFT_UP, MSG_LBUTTONUP},   {MOUSE_COND_RIGHT_DOWN, MSG_RBUTTONDOWN},
     {MOUSE_COND_RIGHT_UP, MSG_RBUTTONUP},  {MOUSE_COND_MIDDLE_UP, MSG_MBUTTONUP},
-    {MOUSE_COND_MIDDLE_DOWN, MSG_MBUTTONDOWN},
+    {MOUSE_COND_MIDDLE_DOWN, MSG_MBUTTONDOWN}, {MOUSE_COND_WHEEL, MSG_MOUSEWHEEL},
 };
 
 }  // namespace
@@ -82,7 +82,10 @@ void post_mouse_event(uint16_t cond, uint16_t buttons, int16_t row, int16_t col)
         }
     }
     if (msg == 0) return;  // nothing the window system hears of
-    Event e{nullptr, msg, static_cast<int16_t>(buttons), make_point(row, col), nullptr};
+    // A wheel event carries its notches (the high byte, signed), not buttons.
+    auto wparam = msg == MSG_MOUSEWHEEL ? static_cast<int16_t>(static_cast<int8_t>(buttons >> 8))
+                                        : static_cast<int16_t>(buttons);
+    Event e{nullptr, msg, wparam, make_point(row, col), nullptr};
     if (msg == MSG_MOUSEMOVE && ui.pending_move) {
         *ui.pending_move = e;
         return;
@@ -161,8 +164,62 @@ void sleep_until(int32_t ms) {
 
 int16_t send_message(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
     if (!window || !window->msghandler) return 0;
+    if (msg == MSG_PAINT && !is_visible(window)) return 0;
     return window->msghandler(window, msg, wparam, lparam, other);
 }
+
+int16_t set_timer(Window* w, int16_t id, int32_t period) {
+    if (!w || id <= 0 || period <= 0) return 0;
+    WindowTimer* slot = nullptr;
+    for (WindowTimer& t : ui.timers) {
+        if (t.window == w && t.id == id) {
+            slot = &t;
+            break;
+        }
+        if (!t.window && !slot) slot = &t;
+    }
+    if (!slot) return 0;
+    *slot = WindowTimer{w, id, period, now_ms() + period};
+    return 1;
+}
+
+int16_t kill_timer(Window* w, int16_t id) {
+    for (WindowTimer& t : ui.timers) {
+        if (t.window && t.window == w && t.id == id) {
+            t = WindowTimer{};
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void forget_window_timers(const Window* w) {
+    for (WindowTimer& t : ui.timers)
+        if (t.window == w) t = WindowTimer{};
+}
+
+namespace {
+
+// The program timer that is due first, or null.
+WindowTimer* next_timer() {
+    WindowTimer* first = nullptr;
+    for (WindowTimer& t : ui.timers)
+        if (t.window && (!first || t.next - first->next < 0)) first = &t;
+    return first;
+}
+
+// Posts the first due program timer's message and sets its next time past
+// now: a loop that was busy for several periods gets one message.
+bool post_due_timer() {
+    WindowTimer* t = next_timer();
+    int32_t now = now_ms();
+    if (!t || now - t->next < 0) return false;
+    while (now - t->next >= 0) t->next += t->period;
+    post_event(t->window, MSG_TIMER, t->id, now, nullptr);
+    return true;
+}
+
+}  // namespace
 
 void poll_input() {
     int32_t due = ui.lasting.wakesaid ? ui.lasting.wakeat : 0;
@@ -187,21 +244,25 @@ void poll_input() {
         post_event(held, MSG_TIMER, 0, ui.lasting.timerlast, nullptr);
         return;
     }
+    if (post_due_timer()) return;
     if (event_pending()) return;
     // Nothing new and nothing to do: sleep until input or what is due next.
     if (held) due = std::min(due, due_time(ui.lasting.timerlast, timer_period + 1));
+    if (WindowTimer* t = next_timer()) due = std::min(due, t->next);
     sleep_until(due);
 }
 
 void dispatch_event(const Event* e) {
     Window* target = e->window;
     if (!target) {
-        if (e->msg >= MSG_LBUTTONDOWN && e->msg <= MSG_MOUSEMOVE)
+        if ((e->msg >= MSG_LBUTTONDOWN && e->msg <= MSG_MOUSEMOVE) || e->msg == MSG_MOUSEWHEEL)
             target = window_at_point(e->lparam);
         else
             target = get_focus();
     }
-    if (target && target->msghandler) target->msghandler(target, e->msg, e->wparam, e->lparam, nullptr);
+    if (!target || !target->msghandler) return;
+    if (e->msg == MSG_PAINT && !is_visible(target)) return;  // a deferred repaint of a window hidden since
+    target->msghandler(target, e->msg, e->wparam, e->lparam, nullptr);
 }
 
 const char* pasted_text() { return pc_pasted_text(); }

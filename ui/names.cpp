@@ -20,12 +20,13 @@ constexpr ValueName msg_table[] = {
     {MSG_CLOSE, "MSG_CLOSE"},             {MSG_COMMAND, "MSG_COMMAND"},
     {MSG_CREATE, "MSG_CREATE"},           {MSG_DESTROY, "MSG_DESTROY"},
     {MSG_CLICK, "MSG_CLICK"},             {MSG_TIMER, "MSG_TIMER"},
-    {MSG_PASTE, "MSG_PASTE"},
+    {MSG_PASTE, "MSG_PASTE"},             {MSG_MOUSEWHEEL, "MSG_MOUSEWHEEL"},
+    {MSG_RESIZE, "MSG_RESIZE"},
 };
 
 constexpr ValueName state_table[] = {
     {STATE_ENABLED, "STATE_ENABLED"}, {STATE_FOCUS, "STATE_FOCUS"},     {STATE_CHECKED, "STATE_CHECKED"},
-    {STATE_PRESSED, "STATE_PRESSED"}, {STATE_DEFAULT, "STATE_DEFAULT"},
+    {STATE_PRESSED, "STATE_PRESSED"}, {STATE_DEFAULT, "STATE_DEFAULT"}, {STATE_HIDDEN, "STATE_HIDDEN"},
 };
 
 constexpr ValueName flag_table[] = {

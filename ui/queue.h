@@ -11,5 +11,7 @@ namespace velm {
 // repaint or click left behind by a closed dialog is never delivered to
 // freed memory.
 void forget_window_events(const Window* w);
+// Ends every program timer of w.
+void forget_window_timers(const Window* w);
 
 }  // namespace velm

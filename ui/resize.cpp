@@ -93,6 +93,7 @@ bool follow_resize() {
     }
     park_cursor();
     tell_top_windows();
+    cover_windows();
     paint_windows(nullptr);
     return true;
 }

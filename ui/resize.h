@@ -10,4 +10,8 @@ namespace velm {
 // again. Returns whether a change was waiting; poll_input calls it.
 bool follow_resize();
 
+// What must be seen by default, anew from the windows where they stand now
+// (a resize moved them); in wintree.cpp beside the growing of it.
+void cover_windows();
+
 }  // namespace velm

@@ -79,6 +79,7 @@ int16_t ui_start(uint16_t options) {
     }
 
     set_screen(&vs, ui.mouse_present);
+    reset_needed_rect();
 
     ui.queue_read = ui.queue_write = 0;
     ui.event_queue = static_cast<Event*>(ui_alloc(sizeof(Event) * static_cast<size_t>(ui.queue_size)));

@@ -42,6 +42,7 @@ constexpr uint16_t STATE_FOCUS = 0x0002;
 constexpr uint16_t STATE_CHECKED = 0x0004;
 constexpr uint16_t STATE_PRESSED = 0x0008;
 constexpr uint16_t STATE_DEFAULT = 0x0010;
+constexpr uint16_t STATE_HIDDEN = 0x0020;  // not painted, no focus, no mouse, no hot key
 
 // Flag bits.
 constexpr uint16_t FLAG_CHILD = 0x0001;
@@ -72,11 +73,12 @@ constexpr int16_t MSG_TIMER = 20;
 // A paste (never keys): for the focus window; wparam 1 when the terminal's
 // text had characters left out. The text is pasted_text() while it is handled.
 constexpr int16_t MSG_PASTE = 21;
+constexpr int16_t MSG_MOUSEWHEEL = 22;  // wparam notches (-1 up, 1 down), lparam position
 // The screen took a new size (UI_TERMSIZE): sent to every top window the
 // program made, in list order, before the whole screen is painted again;
 // lparam holds the new size as a point (point_row: rows, point_col:
 // columns). A window may move or resize itself then (set_window_rect).
-constexpr int16_t MSG_RESIZE = 22;
+constexpr int16_t MSG_RESIZE = 23;
 
 // Attribute slots of attr and altattr.
 constexpr int ATTR_NORMAL = 0;
@@ -109,6 +111,7 @@ struct Window {
     void* items;         // class-owned memory (the list box's item array)
     std::array<int16_t, 11> more;
     Window* focusback;   // a template's top window: the focus window when it opened
+    void* user;          // the program's own; from the template, never read by the library
 };
 
 struct ClassData {
@@ -131,6 +134,7 @@ struct WindowTemplate {
     uint32_t attr;       // slot 0 in the lowest byte; 0 = class colours
     uint32_t altattr;
     MsgHandler msghandler;  // null = class handler
+    void* user;             // copied into the window's user field
 };
 
 struct Event {
@@ -155,6 +159,16 @@ struct UiLasting {
     bool gone;                // the terminal went away: modal loops end
 };
 
+// A program's periodic timer: MSG_TIMER with wparam id goes to window at
+// each period; next is the now_ms time at which the next one is due.
+struct WindowTimer {
+    Window* window;  // null: the slot is free
+    int16_t id;
+    int32_t period;
+    int32_t next;
+};
+constexpr int MAX_TIMERS = 16;
+
 struct UiState {
     Window* window_list;
     Event* event_queue;
@@ -172,6 +186,11 @@ struct UiState {
     int16_t saved_page;
     Rect desktop;
     Event* pending_move;
+    std::array<WindowTimer, MAX_TIMERS> timers;
+    // The cells every window but the background has covered since
+    // ui_start (valid once seen is set): what must be seen by default.
+    Rect covered;
+    bool seen;
     bool pastequeued;    // a MSG_PASTE is in the queue
     UiLasting lasting;
 };
@@ -282,6 +301,15 @@ int32_t elapsed_ms(int32_t start);
 // The now_ms time from which elapsed_ms(start) >= ms holds.
 int32_t due_time(int32_t start, int32_t ms);
 
+// Program timers. set_timer starts (or restarts) timer id (1 and up; 0 is
+// the capture timer's) on w: MSG_TIMER, wparam id, lparam the time, at the
+// first tick at or after each period from now; a late loop gets one message,
+// not a burst. 0 when the id or period is not above 0 or every slot is in
+// use. kill_timer ends it (0 when there was none); destroying w ends all of
+// its timers.
+int16_t set_timer(Window* w, int16_t id, int32_t period);
+int16_t kill_timer(Window* w, int16_t id);
+
 // Waking. A loop says before it polls when its next pass can first change
 // anything without new input (a now_ms time, WAKE_NEVER for "only input");
 // poll_input then sleeps until input or the tick at which that falls due.
@@ -312,6 +340,13 @@ void set_capture(Window* w);
 Window* get_capture();
 Window* release_capture();
 Window* window_at_point(int32_t point);
+// Shows (on nonzero) or hides w and repaints what it covers; a hidden
+// window, and every window inside it, is not painted, takes no focus, no
+// mouse message and no hot key, and Tab passes it. Hiding the focus window
+// moves the focus on as Tab would.
+void show_window(Window* w, int16_t on);
+// Not hidden, nor inside a hidden window.
+int16_t is_visible(const Window* w);
 int8_t hotkey_char(const Window* w);
 Window* find_hotkey_window(Window* start, int8_t ch);
 

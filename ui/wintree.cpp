@@ -7,6 +7,7 @@
 // the head's prev is null, and a destroyed window is out of the list before
 // its memory goes; while MSG_DESTROY goes round, every window being
 // destroyed is still alive and listed.
+#include <algorithm>
 #include <cstring>
 
 #include "screen/cp437.h"
@@ -49,10 +50,28 @@ void release_window(Window* w) {
     for (Window* x = ui.window_list; x; x = x->next)
         if (x->focusback == w) x->focusback = nullptr;
     forget_window_events(w);
+    forget_window_timers(w);
     if (in_list(w)) ui.window_list = unlink_window(ui.window_list, w);
     ui_free(w->saveunder);
     ui_free(w->text);
     ui_free(w);
+}
+
+// What must be seen grows with every window but the background (a shadow
+// lies inside its window's rectangle). It never shrinks, so the screen of a
+// terminal too small for all of it does not move when a dialog closes.
+void cover(const Window* w) {
+    if (w->idclass == CLASS_BACKGROUND) return;
+    Rect r = get_screen_rect(w);
+    if (r.bottom < r.top || r.right < r.left) return;
+    if (!ui.seen) {
+        ui.covered = r;
+        ui.seen = true;
+    } else {
+        ui.covered = Rect{std::min(ui.covered.top, r.top), std::min(ui.covered.left, r.left),
+                          std::max(ui.covered.bottom, r.bottom), std::max(ui.covered.right, r.right)};
+    }
+    set_default_needed_rect(ui.covered);
 }
 
 // The control of a dialog that a new dialog's focus goes to: the first one
@@ -60,7 +79,7 @@ void release_window(Window* w) {
 Window* first_focus(Window* top) {
     Window* first = next_focusable(top, nullptr);
     Window* focus = first;
-    while (focus && (focus->flags & (FLAG_NOTAB | FLAG_INERT))) {
+    while (focus && ((focus->flags & (FLAG_NOTAB | FLAG_INERT)) || !is_visible(focus))) {
         focus = next_focusable(top, focus);
         if (focus == first) focus = nullptr;
     }
@@ -72,6 +91,7 @@ Window* first_focus(Window* top) {
 // A top window is not repainted: its look does not follow the focus, and
 // painting it would blank its controls.
 void give_focus_back(Window* back) {
+    if (back && !is_visible(back)) back = nullptr;  // hidden since
     if (!back) {
         Window* top = nullptr;
         for (Window* x = ui.window_list; x; x = x->next)
@@ -89,7 +109,21 @@ void give_focus_back(Window* back) {
     send_message(back, MSG_SETFOCUS, 0, 0, old);
 }
 
+// On a monochrome adapter every style becomes 2 but for the bits that are
+// no look: a password stays hidden, a list keeps its own scroll bar.
+uint16_t kept_in_mono(uint16_t idclass, uint16_t style) {
+    if (idclass == CLASS_EDITBOX) return style & ES_PASSWORD;
+    if (idclass == CLASS_LISTBOX) return style & LS_SCROLLBAR;
+    return 0;
+}
+
 }  // namespace
+
+void cover_windows() {
+    ui.seen = false;
+    for (const Window* w = ui.window_list; w; w = w->next) cover(w);
+    if (!ui.seen) set_default_needed_rect(Rect{0, 0, 0x7FFF, 0x7FFF});  // no window: the whole screen
+}
 
 Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom, int16_t right,
                       const char* text, int16_t textsize, uint16_t idclass, int16_t idwin,
@@ -118,7 +152,7 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
     w->idgroup = idgroup;
     // Monochrome forces the plain style, but a password field stays one:
     // its text must never show in the clear.
-    w->style = ui.mono ? static_cast<uint16_t>(2 | (idclass == CLASS_EDITBOX ? style & ES_PASSWORD : 0)) : style;
+    w->style = ui.mono ? static_cast<uint16_t>(2 | kept_in_mono(idclass, style)) : style;
     w->state = STATE_ENABLED;
     w->flags = flags;
     const uint16_t* a = attrscheme ? attrscheme : class_scheme(idclass);
@@ -129,7 +163,9 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
     }
     w->msghandler = handler ? handler : class_handler(idclass);
     w->saveunder = nullptr;
+    w->user = nullptr;
     ui.window_list = append_window(ui.window_list, w);
+    cover(w);
     w->msghandler(w, MSG_CREATE, 0, 0, nullptr);
     return w;
 }
@@ -146,6 +182,7 @@ Window* create_from_template(const WindowTemplate* array) {
                                   t->attr ? attr.data() : nullptr, t->altattr ? alt.data() : nullptr,
                                   t->msghandler);
         if (!w) return nullptr;
+        w->user = t->user;
         if (!(t->flags & FLAG_CHILD)) top = w;
     }
     if (!top) {
@@ -214,7 +251,7 @@ void paint_windows(Window* first) {
     Window* w = first ? first : ui.window_list;
     while (w) {
         Window* next = w->next;
-        if (w->msghandler) w->msghandler(w, MSG_PAINT, 0, 0, nullptr);
+        if (w->msghandler && is_visible(w)) w->msghandler(w, MSG_PAINT, 0, 0, nullptr);
         w = next;
     }
 }

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The two Debian packages: their files (all root's, with the right modes),
-# their control fields, and, unpacked into a scratch root, a game that runs
-# and a library that a program builds against with pkg-config.
+# their control fields, and, unpacked into a scratch root, a game that runs,
+# a library that a program builds against with pkg-config, and the
+# examples it carries, built from where they lie and their tests run.
 # Usage: deb.sh DEB-FOLDER SOURCE VERSION
 set -eu
 . "$(dirname "$0")/lib.sh"
@@ -37,6 +38,8 @@ check_files "$game" "$tmp/game.list"
         cmake/Velm/VelmConfig.cmake cmake/Velm/VelmConfigVersion.cmake cmake/Velm/VelmTargets.cmake \
         cmake/Velm/VelmTargets-CONFIG.cmake
     [ ! -f "$src/docs/library.md" ] || echo usr/share/doc/libvelm-dev/library.md
+    echo usr/share/doc/libvelm-dev/NEWS
+    example_files "$src" | sed 's|^|usr/share/doc/libvelm-dev/|'
     tree_headers "$src" | sed 's|^|usr/include/velm/|'
 } >"$tmp/dev.list"
 check_files "$dev" "$tmp/dev.list"
@@ -83,3 +86,6 @@ echo "$about" | grep -q "^Version $version " || fail "qz -A does not print Versi
 gzip -dc "$tmp/root/usr/share/man/man6/qz.6.gz" | grep -q "Qz $version" || fail "the manual page is not of version $version"
 "$(dirname "$0")/hello.sh" pkgconfig "$tmp/root/usr/lib/$ma/pkgconfig" >/dev/null ||
     fail "examples/hello does not build against the unpacked libvelm-dev"
+grep -q "^$version" "$tmp/root/usr/share/doc/libvelm-dev/NEWS" || fail "NEWS has no section for $version"
+"$(dirname "$0")/examples.sh" "$tmp/root/usr" "$tmp/root/usr/share/doc/libvelm-dev/examples" >/dev/null ||
+    fail "the examples of the unpacked libvelm-dev do not build from their place"

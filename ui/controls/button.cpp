@@ -64,8 +64,12 @@ void press_button(Window* control) {
     while (elapsed_ms(start) < PRESS_MS && !bios_key_waiting()) sleep_until(due_time(start, PRESS_MS));
     control->state &= static_cast<uint16_t>(~STATE_PRESSED);
     control->msghandler(control, MSG_PAINT, 0, 0, nullptr);
-    if (control->parent)
-        control->parent->msghandler(control, MSG_COMMAND, control->idwin, 0, nullptr);
+    notify_parent(control, 0);
+}
+
+void notify_parent(Window* control, int32_t code) {
+    if (control->parent && control->parent->msghandler)
+        control->parent->msghandler(control, MSG_COMMAND, control->idwin, code, nullptr);
 }
 
 int16_t button_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
@@ -165,10 +169,25 @@ int16_t radiobutton_handler(Window* w, int16_t msg, int16_t wparam, int32_t lpar
 uint16_t is_checked(const Window* w) { return w->state & STATE_CHECKED; }
 
 void set_checked(Window* w, int16_t on) {
+    if (!w) return;
+    // One radio button of a group is checked: checking one clears the other.
+    if (on && w->idclass == CLASS_RADIOBUTTON && w->idgroup != -1) {
+        Window* was = checked_radio(w->parent, w->idgroup);
+        if (was && was != w) set_checked(was, 0);
+    }
     if (on)
         w->state |= STATE_CHECKED;
     else
         w->state &= static_cast<uint16_t>(~STATE_CHECKED);
+    send_message(w, MSG_PAINT, 0, 0, nullptr);
+}
+
+Window* checked_radio(Window* parent, int16_t idgroup) {
+    Window q{};
+    q.parent = parent;
+    q.idgroup = idgroup;
+    q.state = STATE_CHECKED;
+    return find_window(parent, &q, MATCH_PARENT | MATCH_GROUP | MATCH_STATE);
 }
 
 void enable_window(Window* w, int16_t on) {

@@ -1,7 +1,11 @@
-// The built-in window classes and the message box.
+// The built-in window classes and the message box. Brings what a program
+// of dialogs names besides: the window system (window.h), the frame styles
+// (FRAME_*, screen/draw.h) and the key words (KEY_*, screen/keys.h).
 #pragma once
 #include <cstdint>
 #include <string>
+#include "../../screen/draw.h"
+#include "../../screen/keys.h"
 #include "../window.h"
 
 namespace velm {
@@ -33,8 +37,16 @@ int16_t button_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, W
 int16_t checkbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 int16_t radiobutton_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 void press_button(Window* control);
+// MSG_COMMAND to the control's parent: the control as the window, its
+// idwin as wparam, code as lparam (0 for a button's activation, else the
+// control's notification word).
+void notify_parent(Window* control, int32_t code);
 uint16_t is_checked(const Window* w);
+// Sets or clears the mark and repaints the control; checking a radio
+// button clears the one of its group that was checked.
 void set_checked(Window* w, int16_t on);
+// The checked member of a radio group among parent's controls, or null.
+Window* checked_radio(Window* parent, int16_t idgroup);
 void enable_window(Window* w, int16_t on);
 int16_t is_enabled(const Window* w);
 
@@ -95,6 +107,12 @@ int16_t msgbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, W
 // List box.
 constexpr uint16_t LS_BORDER = 0x4000;
 constexpr uint16_t LS_NOSELECT = 0x8000;
+constexpr uint16_t LS_SCROLLBAR = 0x2000;  // a vertical scroll bar of its own in the last column
+// Notification words (lparam of MSG_COMMAND from a list box): the current
+// item changed (keys, click, drag, wheel, the bar, a call); an item was
+// chosen (Enter, which then goes on to the dialog, or a double click).
+constexpr int32_t LN_CHANGE = 1;
+constexpr int32_t LN_CHOOSE = 2;
 constexpr uint16_t ITEM_SELECTED = 0x0001;
 struct ListItem {
     uint16_t flags;     // ITEM_SELECTED; other bits are the application's
@@ -127,6 +145,13 @@ ListItem* listbox_insert_item(Window* w, const ListItem* item, int16_t index);
 // becomes current when the current one goes, and a scrolled list never
 // shows blank rows below its last item. 0 when the index is out of range.
 int16_t listbox_remove_item(Window* w, int16_t index);
+// Makes item index current (the mark follows), repaints and tells the
+// parent; 0 when there is no such item.
+int16_t listbox_set_current(Window* w, int16_t index);
+// Scrolls so that item top (kept in range) is on the first row; the current
+// item moves with the rows, and the parent hears when it changed. A scroll
+// bar that holds the list scrolls it so.
+void listbox_scroll_to(Window* w, int16_t top);
 // Removes every item (the texts stay the application's) and repaints.
 void listbox_clear(Window* w);
 // r is the list box's screen rectangle (borders included); now is the live
@@ -134,9 +159,47 @@ void listbox_clear(Window* w);
 void listbox_paint(Window* w, const Rect& r, const ListState& old, ListState& now, int16_t full);
 int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam);
 
-// Scroll bar and progress bar.
+// Scroll bar and progress bar. A scroll bar's data words (set_window_data):
+// minimum, maximum, position, and 1 when there is nothing to scroll (drawn
+// blank). As a control of a dialog it takes the mouse without the focus:
+// an arrow moves one step, the track a page (its length less the arrows),
+// the thumb follows a drag, a wheel notch moves one step, held it repeats;
+// each move tells the parent MSG_COMMAND with lparam SN_CHANGE.
+constexpr int32_t SN_CHANGE = 1;
+struct ScrollState {
+    int16_t minimum;
+    int16_t maximum;
+    int16_t position;
+    int16_t inactive;  // bit 0: nothing to scroll
+};
+// Parts of a bar under a point.
+constexpr int16_t SB_NONE = 0;
+constexpr int16_t SB_LINEUP = 1;    // the up or left arrow
+constexpr int16_t SB_LINEDOWN = 2;  // the down or right arrow
+constexpr int16_t SB_PAGEUP = 3;    // the track before the thumb
+constexpr int16_t SB_PAGEDOWN = 4;  // the track after it
+constexpr int16_t SB_THUMB = 5;
+// A held arrow or track repeats from this capture timer tick on (the first
+// comes at once, then every 110 ms); the press itself moves once.
+constexpr int16_t SB_REPEAT_AFTER = 3;
 int16_t scrollbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+// Draws a bar (one row or one column; anything else draws nothing) of the
+// given state: arrows, track and a thumb that is always on the track.
+void draw_scrollbar(const Rect& r, uint8_t colour, const ScrollState& s);
+// The thumb's cell from the track's first one (-1 without a track), a
+// position outside the range at the nearer end.
+int32_t scroll_thumb(const ScrollState& s, int32_t track);
+// The position whose thumb lies nearest to track cell cell.
+int16_t scroll_value_at(const ScrollState& s, int32_t track, int32_t cell);
+int16_t scrollbar_part(const Rect& r, const ScrollState& s, int32_t point);
+// The position for the thumb dragged to point (its row or column counts).
+int16_t scrollbar_drag(const Rect& r, const ScrollState& s, int32_t point);
+// The track's length, at least 1: what a click on the track moves.
+int16_t scrollbar_page(const Rect& r);
+int16_t scroll_clamp(const ScrollState& s, int32_t value);
+
 int16_t progressbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+// Shows value, taken into 0-100, and repaints.
 void set_progress(Window* w, int16_t value);
 
 }  // namespace velm

@@ -30,7 +30,7 @@ namespace {
 
 constexpr int16_t SHADOW_ATTR = 0x08;
 
-bool skipped(const Window* x) { return (x->flags & (FLAG_NOTAB | FLAG_INERT)) != 0; }
+bool skipped(const Window* x) { return (x->flags & (FLAG_NOTAB | FLAG_INERT)) != 0 || !is_visible(x); }
 
 int list_length() {
     int n = 0;
@@ -222,7 +222,9 @@ int16_t window_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, W
     case MSG_COMMAND:
         // The window is the button that reported; the close goes to it, and
         // run_modal takes the id from whichever window the close reaches.
-        if (wparam == ID_OK || wparam == ID_CANCEL) post_event(w, MSG_CLOSE, wparam, 0, nullptr);
+        // Only an activation (lparam 0) closes: a list's or a scroll bar's
+        // notification never does, whatever its id.
+        if ((wparam == ID_OK || wparam == ID_CANCEL) && lparam == 0) post_event(w, MSG_CLOSE, wparam, 0, nullptr);
         return 1;
     case MSG_CLOSE:
         cancel_drag(w);

@@ -1,12 +1,17 @@
 // The list box: one text item per row, a current item that follows the
 // keyboard and the mouse, selection marks, first-letter search, dragging with
 // timer scrolling while the button is held off the list, optional half-cell
-// side borders, and a parent CLASS_SCROLLBAR kept in step with the scroll
-// position.
+// side borders, a parent CLASS_SCROLLBAR kept in step with the scroll
+// position, or (LS_SCROLLBAR) a scroll bar of its own in its last column.
+// The parent hears through MSG_COMMAND (lparam LN_CHANGE, LN_CHOOSE) when
+// the current item changes and when one is chosen.
 //
 // State (ListState) lives in the class data area: data[0] current, data[1]
 // top, data[2] count, data[3] capacity, items the array (owned here, freed
-// on MSG_DESTROY; the texts belong to the application). Invariants: count
+// on MSG_DESTROY; the texts belong to the application); more[0] the part
+// of the own bar held by the mouse, more[1] the timer ticks since, more[2]
+// and more[3] the tick and item (plus 1) of the last click, for the double
+// click. Invariants: count
 // <= capacity, no array means count and capacity 0, and after every paint
 // with items top <= current < top + rows. Nothing is written outside the
 // array or outside the list's rectangle, whatever the state holds.
@@ -21,11 +26,15 @@
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/keys.h"
+#include "screen/mouse.h"
+#include "screen/pc.h"
 #include "ui/controls/controls.h"
 
 namespace velm {
 
 namespace {
+
+constexpr int16_t WHEEL_ITEMS = 3;  // items a wheel notch scrolls
 
 int16_t min16(int32_t a, int32_t b) { return static_cast<int16_t>(a < b ? a : b); }
 int16_t max16(int32_t a, int32_t b) { return static_cast<int16_t>(a > b ? a : b); }
@@ -33,8 +42,20 @@ int16_t max16(int32_t a, int32_t b) { return static_cast<int16_t>(a > b ? a : b)
 // Items in use; none without an array.
 int16_t item_count(const ListState& s) { return s.items ? s.count : 0; }
 
+bool own_bar(const Window* w) { return (w->style & LS_SCROLLBAR) != 0; }
+
+// The own scroll bar: the last column.
+Rect bar_rect(const Rect& r) { return Rect{r.top, r.right, r.bottom, r.right}; }
+
+// Borders and items: all but the own bar.
+Rect body(const Window* w, const Rect& r) {
+    Rect b = r;
+    if (own_bar(w)) --b.right;
+    return b;
+}
+
 Rect item_area(const Window* w, const Rect& r) {
-    Rect a = r;
+    Rect a = body(w, r);
     if (w->style & LS_BORDER) {
         ++a.left;
         --a.right;
@@ -53,7 +74,8 @@ uint8_t first_code(const char* t) {
 
 bool row_in(int16_t row, const Rect& a) { return row >= a.top && row <= a.bottom; }
 
-void draw_borders(const Window* w, const Rect& r) {
+void draw_borders(const Window* w, const Rect& box) {
+    Rect r = body(w, box);
     uint8_t inner = static_cast<uint8_t>(w->attr[ATTR_NORMAL] & 0xF0);
     uint8_t outer = w->parent ? static_cast<uint8_t>((w->parent->attr[ATTR_NORMAL] & 0xF0) >> 4)
                               : static_cast<uint8_t>(inner >> 4);
@@ -67,6 +89,13 @@ void draw_borders(const Window* w, const Rect& r) {
 // The current item from a row of the list (clicked or dragged over).
 void map_row(ListState& s, const Rect& a, int16_t row) {
     s.current = min16(item_count(s) - 1, s.top + row - a.top);
+}
+
+void notify(Window* w, int32_t code) { notify_parent(w, code); }
+
+// After anything that may move the current item: the parent hears of it.
+void changed(Window* w, int16_t before) {
+    if (get_list_state(w).current != before) notify(w, LN_CHANGE);
 }
 
 // One step of mouse tracking at p (a move while dragging, or a timer tick).
@@ -94,6 +123,76 @@ void track(Window* w, const Rect& r, int16_t row, int16_t col) {
     set_list_state(w, s);
     listbox_select(w, s.current, 1);
     listbox_paint(w, r, snap, s, 0);
+    changed(w, snap.current);
+}
+
+int16_t rows_of(const Window* w, const Rect& r) {
+    Rect a = item_area(w, r);
+    return static_cast<int16_t>(a.bottom - a.top + 1);
+}
+
+ScrollState bar_state(const Window* w, const Rect& r, const ListState& s) {
+    int16_t rows = rows_of(w, r), count = item_count(s);
+    return ScrollState{0, max16(0, count - rows), s.top, static_cast<int16_t>(count <= rows ? 1 : 0)};
+}
+
+// Moves the view to newtop (kept in range) and the current item with it,
+// so it stays on its row; the mark follows, the parent hears of it.
+void scroll_to(Window* w, const Rect& r, int32_t newtop) {
+    ListState s = get_list_state(w);
+    ListState snap = s;
+    int16_t count = item_count(s);
+    int16_t last = max16(0, count - rows_of(w, r));
+    int16_t top = min16(max16(0, newtop), last);
+    if (top == s.top || count == 0) return;
+    listbox_select(w, s.current, 0);
+    s.current = min16(max16(0, s.current + (top - s.top)), count - 1);
+    s.top = top;
+    set_list_state(w, s);
+    listbox_select(w, s.current, 1);
+    listbox_paint(w, r, snap, s, 0);
+    changed(w, snap.current);
+}
+
+// What a part of the own bar does once (at the press, and each repeat).
+void bar_action(Window* w, const Rect& r, int16_t part, int32_t point) {
+    ListState s = get_list_state(w);
+    int16_t page = max16(1, rows_of(w, r) - 1);
+    switch (part) {
+    case SB_LINEUP: scroll_to(w, r, s.top - 1); break;
+    case SB_LINEDOWN: scroll_to(w, r, s.top + 1); break;
+    case SB_PAGEUP: scroll_to(w, r, s.top - page); break;
+    case SB_PAGEDOWN: scroll_to(w, r, s.top + page); break;
+    case SB_THUMB: scroll_to(w, r, scrollbar_drag(bar_rect(r), bar_state(w, r, s), point)); break;
+    default: break;
+    }
+}
+
+
+// A press on the own bar: the list keeps (or takes) the focus, the part
+// acts at once and is held for the timer and the drag.
+void press_bar(Window* w, const Rect& r, int32_t lparam) {
+    int16_t part = scrollbar_part(bar_rect(r), bar_state(w, r, get_list_state(w)), lparam);
+    take_focus(w);
+    ListState s = get_list_state(w);
+    listbox_paint(w, r, s, s, 1);
+    if (part == SB_NONE) return;
+    set_capture(w);
+    w->more[0] = part;
+    w->more[1] = 0;
+    bar_action(w, r, part, lparam);
+}
+
+// A second press on the same item within this many ticks (about half a
+// second) chooses it.
+constexpr int16_t DOUBLE_TICKS = 9;
+
+bool double_click(Window* w, int16_t item) {
+    auto tick = static_cast<int16_t>(now_ms() / PC_TICK_MS);
+    bool twice = w->more[3] == item + 1 && static_cast<uint16_t>(tick - w->more[2]) <= DOUBLE_TICKS;
+    w->more[2] = tick;
+    w->more[3] = twice ? int16_t{0} : static_cast<int16_t>(item + 1);
+    return twice;
 }
 
 void press(Window* w, const Rect& r, int32_t lparam) {
@@ -102,7 +201,8 @@ void press(Window* w, const Rect& r, int32_t lparam) {
     ListState s = get_list_state(w);
     ListState snap = s;
     Rect a = item_area(w, r);
-    if (item_count(s) > 0 && point_in_rect(lparam, a)) {
+    bool onitem = item_count(s) > 0 && point_in_rect(lparam, a);
+    if (onitem) {
         listbox_select(w, s.current, 0);
         map_row(s, a, point_row(lparam));
         set_list_state(w, s);
@@ -111,6 +211,41 @@ void press(Window* w, const Rect& r, int32_t lparam) {
     take_focus(w);
     s = get_list_state(w);
     listbox_paint(w, r, snap, s, 0);
+    changed(w, snap.current);
+    if (onitem && double_click(w, get_list_state(w).current)) notify(w, LN_CHOOSE);
+}
+
+// The own bar's share of the mouse: a press on it, and while that press
+// holds the capture its moves (the thumb dragged), its release and the
+// timer's ticks (an arrow or the track held repeats while the pointer stays
+// on that part; a page stops under the pointer). 0 for the rest.
+int16_t own_bar_mouse(Window* w, const Rect& r, int16_t msg, int16_t wparam, int32_t lparam) {
+    (void)wparam;
+    if (msg == MSG_LBUTTONDOWN && (w->flags & FLAG_CHILD) && own_bar(w) && point_in_rect(lparam, bar_rect(r))) {
+        press_bar(w, r, lparam);
+        return 1;
+    }
+    if (w->more[0] == SB_NONE || get_capture() != w) return 0;
+    switch (msg) {
+    case MSG_LBUTTONUP:
+        w->more[0] = SB_NONE;
+        release_capture();
+        return 1;
+    case MSG_MOUSEMOVE:
+        if (w->more[0] == SB_THUMB) bar_action(w, r, SB_THUMB, lparam);
+        return 1;
+    case MSG_TIMER:
+        if (w->more[0] != SB_THUMB && ++w->more[1] >= SB_REPEAT_AFTER) {
+            int16_t row = 0, col = 0;
+            mouse_state(nullptr, &row, &col);
+            int32_t p = make_point(row, col);
+            if (scrollbar_part(bar_rect(r), bar_state(w, r, get_list_state(w)), p) == w->more[0])
+                bar_action(w, r, w->more[0], p);
+        }
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 // A move tracks while it is on the list, or while the list shows pressed.
@@ -230,6 +365,9 @@ void listbox_paint(Window* w, const Rect& r, const ListState& old, ListState& no
 
     if (w->parent && w->parent->idclass == CLASS_SCROLLBAR)
         set_window_data(w->parent, 0, max16(0, count - rows), now.top, count <= rows ? 1 : 0);
+    if (own_bar(w))
+        draw_scrollbar(bar_rect(r), static_cast<uint8_t>(class_scheme(CLASS_SCROLLBAR)[ATTR_NORMAL]),
+                       bar_state(w, r, now));
 }
 
 namespace {
@@ -296,6 +434,8 @@ int16_t listbox_remove_item(Window* w, int16_t index) {
         if (s.top > last) s.top = last;
     }
     repaint(w, snap, s);
+    // The current item went: another one is current now.
+    if (index == snap.current && item_count(s) > 0) notify(w, LN_CHANGE);
     return 1;
 }
 
@@ -310,6 +450,12 @@ void listbox_clear(Window* w) {
 
 int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam) {
     (void)lparam;
+    // Enter chooses the current item and still goes on to the dialog (its
+    // default button).
+    if (char_of(key) == char_of(KEY_ENTER)) {
+        if (item_count(get_list_state(w)) > 0) notify(w, LN_CHOOSE);
+        return 0;
+    }
     ListState s = get_list_state(w);
     ListState snap = s;
     int16_t count = item_count(s);
@@ -351,6 +497,22 @@ int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam) {
     listbox_select(w, snap.current, 0);
     listbox_select(w, s.current, 1);
     listbox_paint(w, r, snap, s, 0);
+    changed(w, snap.current);
+    return 1;
+}
+
+void listbox_scroll_to(Window* w, int16_t top) { scroll_to(w, get_screen_rect(w), top); }
+
+int16_t listbox_set_current(Window* w, int16_t index) {
+    ListState s = get_list_state(w);
+    ListState snap = s;
+    if (index < 0 || index >= item_count(s)) return 0;
+    listbox_select(w, s.current, 0);
+    s.current = index;
+    set_list_state(w, s);
+    listbox_select(w, index, 1);
+    listbox_paint(w, get_screen_rect(w), snap, s, 0);
+    changed(w, snap.current);
     return 1;
 }
 
@@ -360,8 +522,12 @@ int16_t listbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, 
         return 1;
     }
     Rect r = get_screen_rect(w);
+    if (own_bar_mouse(w, r, msg, wparam, lparam)) return 1;
     if (capture_drag(w, r, msg, wparam, lparam, DragSteps{press, move, track, released})) return 1;
     switch (msg) {
+    case MSG_MOUSEWHEEL:
+        scroll_to(w, r, get_list_state(w).top + WHEEL_ITEMS * wparam);
+        return 1;
     case MSG_KEY:
         if (listbox_key(w, r, static_cast<uint16_t>(wparam), lparam)) return 1;
         break;

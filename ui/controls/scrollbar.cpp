@@ -1,17 +1,25 @@
-// Scroll bar and progress bar: display-only controls that draw their class
-// data on MSG_PAINT and pass everything else to default_handler.
+// Scroll bar and progress bar. The progress bar only draws its percentage.
+// The scroll bar draws its position and, as a control in a dialog, takes
+// the mouse: an arrow moves one step, the track a page, the thumb follows a
+// drag, the wheel moves a step a notch; held on an arrow or the track it
+// repeats on the capture timer. Each move tells the parent (MSG_COMMAND,
+// lparam SN_CHANGE). It never takes the focus. A bar that holds a list box
+// (the list's parent) scrolls the list, whose paint sets the bar's words
+// back. The list box draws and
+// reads its own bar with the same geometry (scrollbar_part, scroll_thumb).
 //
 // Scroll bar data: data[0] minimum, data[1] maximum, data[2] position,
-// data[3] bit 0 = nothing to scroll (drawn blank). Progress bar data:
+// data[3] bit 0 = nothing to scroll (drawn blank); more[0] the part held by
+// the mouse, more[1] the timer ticks since the press. Progress bar data:
 // data[0] the percentage, 0 to 100.
 //
-// Both draw only inside their own rectangle: a thumb or a percentage text
-// that the arithmetic would put outside the bar (a one-cell scroll bar, a
-// range of zero, a position past the maximum, a bar narrower than its text)
-// is cut at the bar's edges.
+// The thumb lies on the track whatever the data say: a position outside
+// the range is drawn at the nearer end, and a bar with no track (two
+// cells) shows no thumb. Nothing is drawn outside the bar's rectangle.
 #include <cstdio>
 
 #include "screen/draw.h"
+#include "screen/mouse.h"
 #include "ui/controls/controls.h"
 
 namespace velm {
@@ -27,42 +35,180 @@ constexpr uint8_t CH_THUMB = 0xF0;
 
 uint8_t swapped(uint8_t a) { return static_cast<uint8_t>(((a & 0x0F) << 4) | ((a & 0xF0) >> 4)); }
 
-// The thumb's offset from the first track cell, in the 16-bit unsigned
-// arithmetic of the bar; a zero range puts it on the first track cell.
-int32_t thumb_offset(const Window* w, int16_t track) {
-    uint16_t range = static_cast<uint16_t>(w->data[1] - w->data[0] + 1);
-    if (range == 0) return 0;
-    uint16_t product = static_cast<uint16_t>(static_cast<uint16_t>(w->data[2]) * static_cast<uint16_t>(track));
-    return product / range;
+// The bar's cells as one line: first and last along it, and whether it
+// runs down (a column) or across (a row). A rectangle of more than one cell
+// both ways is no bar.
+struct Line {
+    int32_t first, last;
+    bool down;
+    bool ok;
+};
+
+Line line_of(const Rect& r) {
+    if (r.top == r.bottom) return {r.left, r.right, false, true};
+    if (r.left == r.right) return {r.top, r.bottom, true, true};
+    return {0, -1, false, false};
 }
 
-// One bar along a line of cells: first..last are the cell indexes along the
-// bar; put(i, ch, attr) writes cell i.
-template <typename Put>
-void draw_bar(const Window* w, int32_t first, int32_t last, uint8_t lo_arrow, uint8_t hi_arrow, Put put) {
-    uint8_t c = static_cast<uint8_t>(window_attr(w, 1));
-    int16_t track = static_cast<int16_t>(last - first - 1);
-    put(first, lo_arrow, c);
-    int32_t t = first + 1 + thumb_offset(w, track);
-    for (int32_t i = first + 1; i <= last - 1; ++i)
-        if (i != t) put(i, CH_TRACK, c);
-    put(last, hi_arrow, c);
-    if (t >= first && t <= last) put(t, CH_THUMB, swapped(c));
+// Index along the bar of a point on it, or -1 off it.
+int32_t along(const Rect& r, const Line& l, int32_t point) {
+    if (!l.ok || !point_in_rect(point, r)) return -1;
+    return l.down ? point_row(point) : point_col(point);
 }
 
-int16_t paint_scrollbar(Window* w, int16_t wparam, int32_t lparam, Window* other) {
-    if (w->data[3] & 1) return default_handler(w, MSG_PAINT, wparam, lparam, other);
-    Rect r = get_screen_rect(w);
-    if (r.top == r.bottom) {
-        draw_bar(w, r.left, r.right, CH_LEFT, CH_RIGHT, [&](int32_t col, uint8_t ch, uint8_t a) {
-            put_cells(r.top, static_cast<int16_t>(col), ch, a, 1);
-        });
-    } else if (r.left == r.right) {
-        draw_bar(w, r.top, r.bottom, CH_UP, CH_DOWN, [&](int32_t row, uint8_t ch, uint8_t a) {
-            put_cells(static_cast<int16_t>(row), r.left, ch, a, 1);
-        });
+int32_t track_length(const Line& l) { return l.last - l.first - 1; }
+
+ScrollState state_of(const Window* w) { return ScrollState{w->data[0], w->data[1], w->data[2], w->data[3]}; }
+
+}  // namespace
+
+int32_t scroll_thumb(const ScrollState& s, int32_t track) {
+    if (track < 1) return -1;
+    int32_t range = static_cast<int32_t>(s.maximum) - s.minimum;
+    if (range <= 0 || s.position <= s.minimum) return 0;
+    if (s.position >= s.maximum) return track - 1;
+    // Rounded to the nearest cell, so each end of the range has its end cell.
+    return ((static_cast<int32_t>(s.position) - s.minimum) * (track - 1) * 2 + range) / (2 * range);
+}
+
+int16_t scroll_value_at(const ScrollState& s, int32_t track, int32_t cell) {
+    int32_t range = static_cast<int32_t>(s.maximum) - s.minimum;
+    if (range <= 0 || track < 2) return s.minimum;
+    if (cell < 0) cell = 0;
+    if (cell > track - 1) cell = track - 1;
+    return static_cast<int16_t>(s.minimum + (cell * range * 2 + (track - 1)) / (2 * (track - 1)));
+}
+
+void draw_scrollbar(const Rect& r, uint8_t colour, const ScrollState& s) {
+    Line l = line_of(r);
+    if (!l.ok) return;
+    auto put = [&](int32_t i, uint8_t ch, uint8_t a) {
+        if (l.down)
+            put_cells(static_cast<int16_t>(i), r.left, ch, a, 1);
+        else
+            put_cells(r.top, static_cast<int16_t>(i), ch, a, 1);
+    };
+    if (s.inactive & 1) {
+        for (int32_t i = l.first; i <= l.last; ++i) put(i, ' ', colour);
+        return;
     }
-    return 1;
+    int32_t track = track_length(l);
+    int32_t t = scroll_thumb(s, track);
+    put(l.first, l.down ? CH_UP : CH_LEFT, colour);
+    for (int32_t i = 0; i < track; ++i)
+        put(l.first + 1 + i, i == t ? CH_THUMB : CH_TRACK, i == t ? swapped(colour) : colour);
+    if (l.last > l.first) put(l.last, l.down ? CH_DOWN : CH_RIGHT, colour);
+}
+
+int16_t scrollbar_part(const Rect& r, const ScrollState& s, int32_t point) {
+    Line l = line_of(r);
+    int32_t i = along(r, l, point);
+    if (i < 0 || (s.inactive & 1)) return SB_NONE;
+    if (i == l.first) return SB_LINEUP;
+    if (i == l.last) return SB_LINEDOWN;
+    int32_t t = scroll_thumb(s, track_length(l));
+    int32_t at = i - l.first - 1;
+    if (at == t) return SB_THUMB;
+    return at < t ? SB_PAGEUP : SB_PAGEDOWN;
+}
+
+int16_t scrollbar_drag(const Rect& r, const ScrollState& s, int32_t point) {
+    Line l = line_of(r);
+    if (!l.ok) return s.position;
+    int32_t i = l.down ? point_row(point) : point_col(point);
+    return scroll_value_at(s, track_length(l), i - l.first - 1);
+}
+
+int16_t scrollbar_page(const Rect& r) {
+    Line l = line_of(r);
+    int32_t track = l.ok ? track_length(l) : 1;
+    return static_cast<int16_t>(track > 1 ? track : 1);
+}
+
+int16_t scroll_clamp(const ScrollState& s, int32_t value) {
+    if (value > s.maximum) value = s.maximum;
+    if (value < s.minimum) value = s.minimum;
+    return static_cast<int16_t>(value);
+}
+
+namespace {
+
+// The list box the bar holds, if any: the bar then scrolls it, and the
+// list's paint sets the bar's words.
+Window* held_list(Window* w) {
+    Window q{};
+    q.parent = w;
+    q.idclass = CLASS_LISTBOX;
+    return find_window(w, &q, MATCH_PARENT | MATCH_CLASS);
+}
+
+// The position becomes v (a list the bar holds scrolls to it); the parent
+// hears when it moved.
+void move_to(Window* w, int16_t v) {
+    if (v == w->data[2]) return;
+    if (Window* list = held_list(w)) {
+        listbox_scroll_to(list, v);
+    } else {
+        w->data[2] = v;
+        send_message(w, MSG_PAINT, 0, 0, nullptr);
+    }
+    notify_parent(w, SN_CHANGE);
+}
+
+// Moves the position by what part means; tells the parent when it moved.
+void scroll_by_part(Window* w, int16_t part, int32_t point) {
+    ScrollState s = state_of(w);
+    Rect r = get_screen_rect(w);
+    int32_t to = s.position;
+    switch (part) {
+    case SB_LINEUP: to = s.position - 1; break;
+    case SB_LINEDOWN: to = s.position + 1; break;
+    case SB_PAGEUP: to = s.position - scrollbar_page(r); break;
+    case SB_PAGEDOWN: to = s.position + scrollbar_page(r); break;
+    case SB_THUMB: to = scrollbar_drag(r, s, point); break;
+    default: return;
+    }
+    move_to(w, scroll_clamp(s, to));
+}
+
+int16_t scrollbar_mouse(Window* w, int16_t msg, int16_t wparam, int32_t lparam) {
+    Rect r = get_screen_rect(w);
+    switch (msg) {
+    case MSG_LBUTTONDOWN: {
+        int16_t part = scrollbar_part(r, state_of(w), lparam);
+        if (part == SB_NONE) return 1;
+        set_capture(w);
+        w->more[0] = part;
+        w->more[1] = 0;
+        scroll_by_part(w, part, lparam);
+        return 1;
+    }
+    case MSG_LBUTTONUP:
+        if (get_capture() == w) release_capture();
+        w->more[0] = SB_NONE;
+        return 1;
+    case MSG_MOUSEMOVE:
+        if (get_capture() == w && w->more[0] == SB_THUMB) scroll_by_part(w, SB_THUMB, lparam);
+        return 1;
+    case MSG_MOUSEWHEEL: {
+        ScrollState s = state_of(w);
+        if (!(s.inactive & 1)) move_to(w, scroll_clamp(s, static_cast<int32_t>(s.position) + wparam));
+        return 1;
+    }
+    case MSG_TIMER: {
+        if (get_capture() != w || w->more[0] == SB_NONE || w->more[0] == SB_THUMB) return 1;
+        if (++w->more[1] < SB_REPEAT_AFTER) return 1;
+        int16_t row = 0, col = 0;
+        mouse_state(nullptr, &row, &col);
+        int32_t p = make_point(row, col);
+        // Repeats while the pointer stays on the part pressed: a page stops
+        // once the thumb has come under the pointer.
+        if (scrollbar_part(r, state_of(w), p) == w->more[0]) scroll_by_part(w, w->more[0], p);
+        return 1;
+    }
+    default:
+        return 0;
+    }
 }
 
 int16_t paint_progress(Window* w) {
@@ -71,8 +217,8 @@ int16_t paint_progress(Window* w) {
     if (width < 1) return 1;
     uint8_t c = static_cast<uint8_t>(window_attr(w, 1));
     uint16_t percent = static_cast<uint16_t>(w->data[0]);
+    if (percent > 100) percent = 100;
     uint16_t filled = static_cast<uint16_t>(static_cast<uint16_t>(percent * static_cast<uint16_t>(width)) / 100);
-    if (filled > width) filled = static_cast<uint16_t>(width);
     put_chars(r.top, r.left, ' ', width);
     put_attrs(r.top, r.left, swapped(c), static_cast<int16_t>(filled));
     put_attrs(r.top, static_cast<int16_t>(r.left + filled), c, static_cast<int16_t>(width - filled));
@@ -87,13 +233,29 @@ int16_t paint_progress(Window* w) {
 }  // namespace
 
 int16_t scrollbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    if (msg == MSG_CREATE) {
+    switch (msg) {
+    case MSG_CREATE: {
         Rect r = get_screen_rect(w);
         uint16_t rows = static_cast<uint16_t>(r.bottom - r.top);
         uint16_t cols = static_cast<uint16_t>(r.right - r.left);
         w->data[1] = static_cast<int16_t>(rows > cols ? rows : cols);
-    } else if (msg == MSG_PAINT) {
-        return paint_scrollbar(w, wparam, lparam, other);
+        break;
+    }
+    case MSG_PAINT: {
+        if (w->data[3] & 1) return default_handler(w, msg, wparam, lparam, other);
+        draw_scrollbar(get_screen_rect(w), static_cast<uint8_t>(window_attr(w, 1)), state_of(w));
+        return 1;
+    }
+    case MSG_LBUTTONDOWN:
+    case MSG_LBUTTONUP:
+    case MSG_MOUSEMOVE:
+    case MSG_MOUSEWHEEL:
+    case MSG_TIMER:
+        // Only a control of a dialog takes the mouse, as buttons do.
+        if ((w->flags & FLAG_CHILD) && scrollbar_mouse(w, msg, wparam, lparam)) return 1;
+        break;
+    default:
+        break;
     }
     return default_handler(w, msg, wparam, lparam, other);
 }
@@ -104,8 +266,7 @@ int16_t progressbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lpar
 }
 
 void set_progress(Window* w, int16_t value) {
-    uint16_t v = static_cast<uint16_t>(value);
-    w->data[0] = static_cast<int16_t>(v > 100 ? 100 : v);
+    w->data[0] = value < 0 ? int16_t{0} : (value > 100 ? int16_t{100} : value);
     send_message(w, MSG_PAINT, 0, 0, nullptr);
 }
 

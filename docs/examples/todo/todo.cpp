@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include <velm/screen/draw.h>
 #include <velm/ui/controls/controls.h>
 #include <velm/ui/window.h>
 
@@ -29,7 +28,7 @@ const WindowTemplate todo_template[] = {
     {3, 3, 1, 6, "&Item:", -1, CLASS_STATICTEXT, -1, -1, 0, LABEL, 0, 0, nullptr},
     {3, 10, 1, 24, "", 40, CLASS_EDITBOX, ID_TEXT, -1, 0, FLAG_CHILD, 0, 0, nullptr},
     {2, 36, 3, 10, "&Add", -1, CLASS_BUTTON, ID_ADD, -1, 0, FLAG_CHILD | FLAG_DEFAULT, 0, 0, nullptr},
-    {6, 3, 9, 31, "", -1, CLASS_LISTBOX, ID_LIST, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+    {6, 3, 9, 31, "", -1, CLASS_LISTBOX, ID_LIST, -1, LS_SCROLLBAR, FLAG_CHILD, 0, 0, nullptr},
     {6, 36, 3, 10, "&Remove", -1, CLASS_BUTTON, ID_REMOVE, -1, 0, FLAG_CHILD, 0, 0, nullptr},
     {12, 36, 3, 10, "&Done", -1, CLASS_BUTTON, ID_OK, -1, 0, FLAG_CHILD, 0, 0, nullptr},
     {},

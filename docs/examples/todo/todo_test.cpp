@@ -6,10 +6,10 @@
 #include <list>
 #include <string>
 
-#include "testkit/testkit.h"
+#include <velm/testkit/testkit.h>
 #include "todo.h"
-#include "ui/controls/controls.h"
-#include "ui/window.h"
+#include <velm/ui/controls/controls.h>
+#include <velm/ui/window.h>
 
 using namespace velm;
 
@@ -17,7 +17,8 @@ namespace {
 
 // The dialog's places on the screen.
 constexpr int16_t FIELD_ROW = 6, FIELD_LEFT = 25, FIELD_WIDTH = 24;
-constexpr int16_t LIST_TOP = 9, LIST_LEFT = 18, LIST_ROWS = 9, LIST_WIDTH = 31;
+constexpr int16_t LIST_TOP = 9, LIST_LEFT = 18, LIST_ROWS = 9, LIST_WIDTH = 30;  // and its scroll bar
+constexpr int16_t BAR_COL = LIST_LEFT + LIST_WIDTH;
 
 struct Todo : ::testing::Test {
     TestMachine m;
@@ -83,6 +84,8 @@ TEST_F(Todo, ALongListShrinksWithoutABlankRow) {
     when_quiet(m, [&] {
         ASSERT_EQ(get_focus()->idclass, CLASS_LISTBOX);
         EXPECT_EQ(list_row(LIST_ROWS - 1), "item 12");
+        EXPECT_EQ(shown_char(m, LIST_TOP, BAR_COL), 0x1E) << "twelve items in nine rows: the bar shows";
+        EXPECT_EQ(shown_char(m, LIST_TOP + LIST_ROWS - 2, BAR_COL), 0xF0) << "its thumb at the end";
         click_at(m, find_text(m, "Remove"));
     });
     when_quiet(m, [&] {
@@ -142,7 +145,7 @@ TEST(TodoTermSize, TheListGrowsWithTheTerminal) {
         ASSERT_TRUE(equal_rect(r, c.list)) << r.top << " " << r.left << " " << r.bottom << " " << r.right;
         int16_t top = get_list_state(list).top;
         for (int row = 0; row <= r.bottom - r.top; ++row) {
-            std::string s = shown_text(m, r.top + row, r.left, r.right - r.left + 1);
+            std::string s = shown_text(m, r.top + row, r.left, r.right - r.left);  // its scroll bar apart
             s = s.substr(0, s.find_last_not_of(' ') + 1);
             int item = top + row + 1;
             EXPECT_EQ(s, item <= 20 ? "item " + std::to_string(item) : "") << "row " << row;
