@@ -6,7 +6,9 @@
 using namespace velm;
 
 // Spelled once here; every text that names them is put together from these.
-#define QZ_VERSION "1.02"
+#ifndef QZ_VERSION
+#error "the build names the game's version (QZ_GAME_VERSION)"
+#endif
 #define QZ_RELEASE_DATE "22 December 2026"
 #define QZ_MAKER "the Qz developers"
 

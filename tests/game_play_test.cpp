@@ -82,12 +82,12 @@ TEST(GameRun, StartUpWindowThenTheGameScreen) {
         EXPECT_EQ(s.text(8, 38, 2), "Qz");
         EXPECT_EQ(s.text(10, 25, 28), "A 2-player Quarna clone game");
         EXPECT_EQ(s.text(12, 25, 28), "Written by the Qz developers");
-        EXPECT_EQ(s.text(13, 33, 12), "Version 1.02");
+        EXPECT_EQ(s.text(13, 33, 12), "Version 1.01");
         EXPECT_NE(s.text(4, 36, 5), "Level");
     });
     s.at(T0, [&] {
         EXPECT_EQ(s.now(), T0);
-        EXPECT_NE(s.text(13, 33, 12), "Version 1.02");
+        EXPECT_NE(s.text(13, 33, 12), "Version 1.01");
         const Cells cells[] = {
             {4, 36, "Level  ", 0x70},       {5, 36, "Height ", 0x70},       {6, 37, "Rows   ", 0x70},
             {7, 37, "RPM    ", 0x70},       {4, 30, "1 ", 0x7E},            {4, 45, "1 ", 0x7E},

@@ -89,11 +89,11 @@ TEST(GameInTmux, PlayedForReal) {
                       "; s=$?; stty -g > " + dir + "/after; (exit $s)";
     TmuxSession t(cmd);
     ASSERT_TRUE(t.ok());
-    ASSERT_TRUE(t.wait_for("Version 1.02", 5000)) << t.capture();
+    ASSERT_TRUE(t.wait_for("Version 1.01", 5000)) << t.capture();
     EXPECT_NE(t.capture().find("A 2-player Quarna clone game"), std::string::npos);
     ASSERT_TRUE(t.wait_for("ESC     quit", 5000)) << t.capture();
     std::string screen = t.capture();
-    EXPECT_EQ(screen.find("Version 1.02"), std::string::npos) << "the start-up window is gone";
+    EXPECT_EQ(screen.find("Version 1.01"), std::string::npos) << "the start-up window is gone";
     for (const char* s : {"Level", "Height", "Rows", "RPM", "00:00:0", "P      pause", "B   about Qz"})
         EXPECT_NE(screen.find(s), std::string::npos) << s;
 

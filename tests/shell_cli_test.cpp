@@ -82,7 +82,7 @@ const std::string ABOUT =
     "text-mode User Interface Library.\n"
     "\n"
     "Free software from the Qz developers, with no warranty of any kind.\n"
-    "Version 1.02  22 December 2026.  Written by the Qz developers\n";
+    "Version 1.01  22 December 2026.  Written by the Qz developers\n";
 
 const std::string ERROR_AND_USAGE =
     "Error:  invalid argument.  Quit.\n"

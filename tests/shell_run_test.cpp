@@ -37,7 +37,7 @@ TEST(RunOutOfMemory, NoStartUpWindowAndNoGameScreen) {
 TEST(RunOutOfMemory, StartUpWindowButNoGameScreen) {
     GameScript s;
     bool seen = false;
-    s.every = [&] { seen = seen || s.text(13, 33, 12) == "Version 1.02"; };
+    s.every = [&] { seen = seen || s.text(13, 33, 12) == "Version 1.01"; };
     Budget b(3 + 11);  // the start-up window's five windows and its saved screen
     EXPECT_EQ(s.run(), 0);
     EXPECT_TRUE(seen);

@@ -20,7 +20,7 @@ bool game_shown(const GameScript& s) { return s.text(15, 33, 12) == "ESC     qui
 TEST(StartUpWindow, KeysWhileItIsUpDoNotReachTheGame) {
     GameScript s;
     s.keys_at(500, {keys::W, keys::W, keys::ESC, keys::R});
-    s.at(600, [&] { EXPECT_EQ(s.text(13, 33, 12), "Version 1.02") << "still up"; });
+    s.at(600, [&] { EXPECT_EQ(s.text(13, 33, 12), "Version 1.01") << "still up"; });
     s.at(GAME_START_MS, [&] {
         EXPECT_TRUE(game_shown(s));
         EXPECT_EQ(players[0].level, 1);
@@ -69,7 +69,7 @@ TEST(StartUpWindow, MouseOnItsTitleBarChangesNothing) {
         s.m.dev.mouse(MOUSE_LEFT_UP, 0, 5, 30);
     });
     s.at(1000, [&] {
-        EXPECT_EQ(s.text(13, 33, 12), "Version 1.02");
+        EXPECT_EQ(s.text(13, 33, 12), "Version 1.01");
         EXPECT_EQ(get_capture(), nullptr);
     });
     s.when([&] { return game_shown(s); }, [&] { EXPECT_EQ(s.now(), GAME_START_MS); });

@@ -515,7 +515,7 @@ TEST(TermModes, ADumbTerminalIsToldInOneLine) {
         char buf[4096];
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         while (std::chrono::steady_clock::now() < end) {
-            if (c.shown && out.find("Version 1.02") != std::string::npos) break;
+            if (c.shown && out.find("Version 1.01") != std::string::npos) break;
             pollfd p{master, POLLIN, 0};
             if (poll(&p, 1, 100) <= 0) continue;
             ssize_t n = read(master, buf, sizeof buf);
@@ -524,7 +524,7 @@ TEST(TermModes, ADumbTerminalIsToldInOneLine) {
         }
         if (c.shown) {
             EXPECT_EQ(out.rfind("\x1b[?1049h", 0), 0u) << "the alternate screen first";
-            EXPECT_NE(out.find("Version 1.02"), std::string::npos) << "the start-up window";
+            EXPECT_NE(out.find("Version 1.01"), std::string::npos) << "the start-up window";
             kill(pid, SIGTERM);
         }
         int st = 0;

@@ -3,10 +3,10 @@
 # their control fields, and, unpacked into a scratch root, a game that runs,
 # a library that a program builds against with pkg-config, and the
 # examples it carries, built from where they lie and their tests run.
-# Usage: deb.sh DEB-FOLDER SOURCE VERSION
+# Usage: deb.sh DEB-FOLDER SOURCE VERSION GAME-VERSION
 set -eu
 . "$(dirname "$0")/lib.sh"
-debs=$1 src=$2 version=$3
+debs=$1 src=$2 version=$3 gameversion=$4
 arch=$(dpkg --print-architecture)
 ma=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 game=$debs/qz_${version}_$arch.deb
@@ -82,8 +82,8 @@ fi
 field "$dev" Depends | grep -q 'libstdc++' || fail "libvelm-dev does not depend on the C++ library's headers"
 
 about=$("$tmp/root/usr/games/qz" -A </dev/null) || fail "qz -A failed in the unpacked root"
-echo "$about" | grep -q "^Version $version " || fail "qz -A does not print Version $version: $about"
-gzip -dc "$tmp/root/usr/share/man/man6/qz.6.gz" | grep -q "Qz $version" || fail "the manual page is not of version $version"
+echo "$about" | grep -q "^Version $gameversion " || fail "qz -A does not print Version $gameversion: $about"
+gzip -dc "$tmp/root/usr/share/man/man6/qz.6.gz" | grep -q "Qz $gameversion" || fail "the manual page is not of version $gameversion"
 "$(dirname "$0")/hello.sh" pkgconfig "$tmp/root/usr/lib/$ma/pkgconfig" >/dev/null ||
     fail "examples/hello does not build against the unpacked libvelm-dev"
 grep -q "^$version" "$tmp/root/usr/share/doc/libvelm-dev/NEWS" || fail "NEWS has no section for $version"
