@@ -75,6 +75,8 @@ struct Pc {
     Rect need;                // what a display smaller than the screen must show
     bool needgiven;           // the program named it (else the windows' default)
     bool largemem;            // the colour segment is the large memory (pc_segment)
+    uint8_t* large;           //   which is this (owned by text_mode.cpp)
+    size_t largesize;
     bool fit;                 // the text mode follows the display's size
     int16_t disprows, dispcols;  // the display's size as last reported
     int16_t fitrows, fitcols;    // the size last taken from it
@@ -108,9 +110,16 @@ void set_bda_word(uint16_t offset, uint16_t value);
 // Text video memory of a segment (B800h or B000h); null for any other. A
 // text mode whose two pages do not fit in the adapter's 32 KiB has the
 // colour segment in a larger memory of its own.
-uint8_t* pc_segment(uint16_t segment);
+// Inline: every drawing call asks.
+inline uint8_t* pc_segment(uint16_t segment) {
+    if (segment == SEG_COLOUR) return pc.largemem ? pc.large : pc.colourmem.data();
+    return segment == SEG_MONO ? pc.monomem.data() : nullptr;
+}
 // Bytes behind pc_segment; 0 for any other segment.
-size_t pc_segment_size(uint16_t segment);
+inline size_t pc_segment_size(uint16_t segment) {
+    if (segment == SEG_COLOUR) return pc.largemem ? pc.largesize : pc.colourmem.size();
+    return segment == SEG_MONO ? pc.monomem.size() : 0;
+}
 // Pages of the current mode that video memory holds (at most PC_PAGES).
 int pc_pages();
 
@@ -147,7 +156,9 @@ void pc_set_fit(bool on);
 void pc_fit_size(int* rows, int* cols);
 // Whether that differs from the size last taken (only while fit is on;
 // turning it on takes the mode's size as the last one).
-bool pc_fit_waiting();
+bool pc_fit_changed();
+// Inline: every pull of input and every show asks.
+inline bool pc_fit_waiting() { return pc.fit && pc_fit_changed(); }
 // Takes that size and sets the mode to it; returns whether the mode changed.
 bool pc_take_fit();
 

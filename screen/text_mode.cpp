@@ -33,18 +33,6 @@ void clamp_mouse() {
 
 }  // namespace
 
-uint8_t* pc_segment(uint16_t segment) {
-    if (segment == SEG_COLOUR) return pc.largemem ? large.data() : pc.colourmem.data();
-    if (segment == SEG_MONO) return pc.monomem.data();
-    return nullptr;
-}
-
-size_t pc_segment_size(uint16_t segment) {
-    if (segment == SEG_COLOUR) return pc.largemem ? large.size() : pc.colourmem.size();
-    if (segment == SEG_MONO) return pc.monomem.size();
-    return 0;
-}
-
 int pc_pages() {
     if (mono()) return 1;
     int size = std::max<int>(bda_word(BDA_PAGESIZE), 1);
@@ -65,6 +53,8 @@ bool bios_set_text_size(int rows, int cols) {
     } else {
         std::vector<uint8_t>().swap(large);
     }
+    pc.large = large.data();
+    pc.largesize = large.size();
     set_bda_word(BDA_COLUMNS, static_cast<uint16_t>(cols));
     set_bda_byte(BDA_ROWS, static_cast<uint8_t>(rows - 1));
     set_bda_word(BDA_PAGESIZE, static_cast<uint16_t>(size));
@@ -93,8 +83,8 @@ void pc_fit_size(int* rows, int* cols) {
 
 // Compared with the size last taken, not the mode's: a size the BIOS
 // refuses is taken all the same, so nothing waits for ever.
-bool pc_fit_waiting() {
-    if (!pc.fit || mono()) return false;
+bool pc_fit_changed() {
+    if (mono()) return false;
     int rows, cols;
     pc_fit_size(&rows, &cols);
     return rows != pc.fitrows || cols != pc.fitcols;

@@ -6,6 +6,7 @@
 #include "ui/resize.h"
 
 #include "screen/draw.h"
+#include "screen/pc.h"
 #include "screen/video.h"
 #include "ui/alloc.h"
 #include "ui/window.h"
@@ -80,7 +81,7 @@ void move_window(Window* top, const Rect& rect) {
 }
 
 bool follow_resize() {
-    if (!resize_waiting()) return false;
+    if (!pc_fit_waiting()) return false;
     if (!take_resize(ui.mouse_present)) return true;
     VideoState vs{};
     get_video_state(&vs);
