@@ -15,7 +15,8 @@
 //   ui_stop();
 //
 // Quiet: the program sleeps with nothing to do before the next input: no
-// input undelivered, no event queued, no key in the BIOS buffer, no window
+// input undelivered, no event queued, no key in the BIOS buffer, no new
+// terminal size the screen has not taken, no window
 // holding the mouse capture and no button showing its pressed look. Steps
 // given to when_quiet run one at a time, each at the next quiet moment,
 // from inside whatever loop the program runs (run_modal, a message box, a
@@ -111,6 +112,10 @@ void mouse_move(TestMachine& m, int16_t row, int16_t col);
 void mouse_up(TestMachine& m, int16_t row, int16_t col);
 // Wheel notches at a cell: negative up (away from the user), positive down.
 void wheel_at(TestMachine& m, int16_t row, int16_t col, int notches);
+// The terminal takes a size (any): at once for a program not yet started
+// (ui_start with UI_TERMSIZE takes it), and for one running in order with
+// the input given before, as when the user resizes the window.
+void resize_terminal(TestMachine& m, int16_t rows, int16_t cols);
 
 // Runs step at the next quiet moment after the steps given before it.
 void when_quiet(TestMachine& m, std::function<void()> step);
