@@ -4,7 +4,10 @@
 // After the screen is given back it prints what was chosen.
 #include "gallery/gallery.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "screen/cp437.h"
@@ -66,6 +69,14 @@ const WindowTemplate dialog[] = {
     {},
 };
 
+// The dialog centred on the screen as it is now: at 80 x 25 rows 1-23,
+// columns 5-74.
+Rect dialog_rect() {
+    int16_t top = static_cast<int16_t>((ui.screen_rows - dialog[0].height) / 2);
+    int16_t left = static_cast<int16_t>((ui.screen_cols - dialog[0].width) / 2);
+    return {top, left, static_cast<int16_t>(top + dialog[0].height - 1), static_cast<int16_t>(left + dialog[0].width - 1)};
+}
+
 const char* const fruits[] = {
     "Apple",     "Apricot",    "Avocado",    "Banana",     "Blackberry", "Blueberry", "Cherry",
     "Coconut",   "Cranberry",  "Date",       "Elderberry", "Fig",        "Gooseberry", "Grape",
@@ -97,10 +108,26 @@ int16_t dialog_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, W
         if (v >= fill_target) kill_timer(dlg, FILL_TIMER);
         return 1;
     }
+    if (msg == MSG_RESIZE) {
+        // Centred again on the new screen.
+        window_handler(w, msg, wparam, lparam, other);
+        set_window_rect(w, dialog_rect());
+        return 1;
+    }
     return window_handler(w, msg, wparam, lparam, other);
 }
 
 const char* on_off(bool b) { return b ? "on" : "off"; }
+
+// The key help keeps to the bottom row whatever the terminal's size.
+int16_t help_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (msg == MSG_RESIZE) {
+        int16_t last = static_cast<int16_t>(ui.screen_rows - 1);
+        set_window_rect(w, Rect{last, 0, last, static_cast<int16_t>(ui.screen_cols - 1)});
+        return 1;
+    }
+    return class_handler(CLASS_STATUSBAR)(w, msg, wparam, lparam, other);
+}
 
 }  // namespace
 
@@ -116,7 +143,12 @@ void print_choice(const Choice& c) {
 
 Choice run_gallery() {
     Choice c{};
-    Window* top = create_from_template(dialog);
+    std::array<WindowTemplate, std::size(dialog)> centred;
+    std::copy(std::begin(dialog), std::end(dialog), centred.begin());
+    Rect d = dialog_rect();
+    centred[0].top = d.top;
+    centred[0].left = d.left;
+    Window* top = create_from_template(centred.data());
     if (!top) {
         c.result = -1;
         return c;
@@ -154,8 +186,9 @@ Choice run_gallery() {
 }
 
 void show_help() {
-    Window* help = create_window(nullptr, 24, 0, 24, 79,
+    int16_t last = static_cast<int16_t>(ui.screen_rows - 1);
+    Window* help = create_window(nullptr, last, 0, last, static_cast<int16_t>(ui.screen_cols - 1),
                                  " Tab next  Alt+letter jump  Space tick  Arrows move  Enter OK  Esc cancel", -1,
-                                 CLASS_STATUSBAR, -1, -1, 0, 0, nullptr, nullptr, nullptr);
+                                 CLASS_STATUSBAR, -1, -1, 0, 0, nullptr, nullptr, help_handler);
     if (help) send_message(help, MSG_PAINT, 0, 0, nullptr);
 }

@@ -9,10 +9,11 @@
 using namespace velm;
 
 int main() {
-    Device* device = ui_open_terminal(UI_BACKGROUND, "gallery");
+    // The whole terminal, following its resizes.
+    Device* device = ui_open_terminal(UI_BACKGROUND | UI_TERMSIZE, "gallery");
     if (!device) return 1;
-    // The dialog (rows 1-23) and the key help under it are what must be
-    // seen (row 0 is background): the windows' cells, so nothing to name.
+    // The dialog, centred, and the key help on the last row are what must
+    // be seen: the windows' cells, so nothing to name.
     show_help();
     Choice c = run_gallery();
     ui_close_terminal(device);

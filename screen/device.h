@@ -5,6 +5,7 @@
 // page. Two devices exist: the terminal (real life) and the memory device
 // (tests, with a virtual clock). Nothing above screen/ sees a device.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,17 +13,23 @@
 
 namespace velm {
 
-enum : uint8_t { INPUT_KEY = 1, INPUT_MOUSE = 2, INPUT_PASTE = 3 };
+// INPUT_RESIZE: the display now has y rows and x columns of cells.
+enum : uint8_t { INPUT_KEY = 1, INPUT_MOUSE = 2, INPUT_PASTE = 3, INPUT_RESIZE = 4 };
 
 struct InputItem {
-    uint8_t kind;      // INPUT_KEY, INPUT_MOUSE or INPUT_PASTE (its text from take_paste)
+    uint8_t kind;      // INPUT_KEY, INPUT_MOUSE, INPUT_PASTE (its text from take_paste) or INPUT_RESIZE
     uint16_t key;      // BIOS key word (scan code high, character low)
     uint16_t cond;     // mouse condition bits (0x01 moved, 0x02 left down, ..., 0x80 wheel); a paste: 1
                        // when text was left out
     uint16_t buttons;  // mouse button state (bit 0 left, 1 right, 2 middle); with
                        // the wheel, the signed notches in the high byte
-    uint16_t x, y;     // mouse position in pixels of the 640 x 200 virtual screen
+    uint16_t x, y;     // mouse position in pixels of the virtual screen (8 per cell)
 };
+
+// A screen that follows the display's size takes it within these bounds.
+constexpr int FIT_MIN_ROWS = 24, FIT_MIN_COLS = 80, FIT_MAX_ROWS = 128, FIT_MAX_COLS = 255;
+constexpr int fit_rows(int rows) { return std::clamp(rows, FIT_MIN_ROWS, FIT_MAX_ROWS); }
+constexpr int fit_cols(int cols) { return std::clamp(cols, FIT_MIN_COLS, FIT_MAX_COLS); }
 
 // What the device is asked to show: one page of text video memory.
 struct ScreenImage {
@@ -39,6 +46,11 @@ struct ScreenImage {
     // always may). A device that sends only changes need look at no other
     // row; after it skipped an image it must look at all of them again.
     uint64_t written = ~uint64_t{0};
+    // The screen follows the display's size: a display of another size is
+    // taken by the program before it can be judged too small.
+    bool follows = false;
+    // ... and has a new size from it still to take: this image is stale.
+    bool resizing = false;
 };
 
 struct Device {
@@ -64,6 +76,9 @@ struct Device {
     // Whether a pointing device can report; mouse_enable switches reporting.
     virtual bool mouse_available() = 0;
     virtual void mouse_enable(bool on) = 0;
+    // The display's size in cells (the terminal's); every change after it
+    // comes as an INPUT_RESIZE item.
+    virtual void display_size(int16_t* rows, int16_t* cols) = 0;
     // True once the input side is gone for good (hang-up, end of input).
     virtual bool gone() = 0;
     // Rings the bell.

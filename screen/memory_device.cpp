@@ -13,13 +13,14 @@ namespace velm {
 
 MemoryDevice::MemoryDevice(int64_t tod, bool haspointer) : timeofday(tod), pointer(haspointer) {}
 
-void MemoryDevice::key_at(int64_t at, uint16_t word) {
-    ScriptItem item{at, InputItem{INPUT_KEY, word, 0, 0, 0, 0}};
-    // Stable: later calls at the same time come after earlier ones.
-    auto pos = std::upper_bound(script.begin(), script.end(), at,
+// Stable: later calls at the same time come after earlier ones.
+void MemoryDevice::schedule(ScriptItem item) {
+    auto pos = std::upper_bound(script.begin(), script.end(), item.at,
                                 [](int64_t t, const ScriptItem& s) { return t < s.at; });
-    script.insert(pos, item);
+    script.insert(pos, std::move(item));
 }
+
+void MemoryDevice::key_at(int64_t at, uint16_t word) { schedule({at, InputItem{INPUT_KEY, word, 0, 0, 0, 0}, {}}); }
 
 void MemoryDevice::keys(const std::vector<uint16_t>& words) {
     for (uint16_t w : words) key(w);
@@ -28,25 +29,27 @@ void MemoryDevice::keys(const std::vector<uint16_t>& words) {
 void MemoryDevice::mouse_at(int64_t at, uint16_t cond, uint16_t buttons, int16_t row, int16_t col) {
     InputItem in{INPUT_MOUSE, 0, cond, buttons, static_cast<uint16_t>(col * MOUSE_CELL_PIXELS),
                  static_cast<uint16_t>(row * MOUSE_CELL_PIXELS)};
-    ScriptItem item{at, in};
-    auto pos = std::upper_bound(script.begin(), script.end(), at,
-                                [](int64_t t, const ScriptItem& s) { return t < s.at; });
-    script.insert(pos, item);
+    schedule({at, in, {}});
+}
+
+void MemoryDevice::resize_at(int64_t at, int16_t newrows, int16_t newcols) {
+    schedule({at, InputItem{INPUT_RESIZE, 0, 0, 0, static_cast<uint16_t>(newcols), static_cast<uint16_t>(newrows)}, {}});
 }
 
 void MemoryDevice::paste_at(int64_t at, const std::string& utf8) {
     PasteText p;
     paste_add(p, utf8);
-    ScriptItem item{at, InputItem{INPUT_PASTE, 0, static_cast<uint16_t>(p.lacked ? 1 : 0), 0, 0, 0}, p.text};
-    auto pos = std::upper_bound(script.begin(), script.end(), at,
-                                [](int64_t t, const ScriptItem& s) { return t < s.at; });
-    script.insert(pos, item);
+    schedule(ScriptItem{at, InputItem{INPUT_PASTE, 0, static_cast<uint16_t>(p.lacked ? 1 : 0), 0, 0, 0}, p.text});
 }
 
 size_t MemoryDevice::take_input(InputItem* out, size_t max, uint8_t) {
     size_t n = 0;
     while (n < max && !script.empty() && script.front().at <= clock) {
         out[n] = script.front().input;
+        if (out[n].kind == INPUT_RESIZE) {
+            disprows = static_cast<int16_t>(out[n].y);
+            dispcols = static_cast<int16_t>(out[n].x);
+        }
         bool paste = out[n++].kind == INPUT_PASTE;
         if (paste) lastpaste = std::move(script.front().text);
         script.pop_front();

@@ -35,6 +35,8 @@ struct MemoryDevice : Device {
     // Mouse report at a cell (converted to pixels times 8).
     void mouse_at(int64_t at, uint16_t cond, uint16_t buttons, int16_t row, int16_t col);
     void mouse(uint16_t cond, uint16_t buttons, int16_t row, int16_t col) { mouse_at(clock, cond, buttons, row, col); }
+    // The display takes a new size at a time (reported as input then).
+    void resize_at(int64_t at, int16_t newrows, int16_t newcols);
     // A bracketed paste of UTF-8 text, converted as the terminal does.
     void paste_at(int64_t at, const std::string& utf8);
     void paste(const std::string& utf8) { paste_at(clock, utf8); }
@@ -58,6 +60,10 @@ struct MemoryDevice : Device {
     void leave() override { entered = false; ++leaves; }
     bool mouse_available() override { return pointer; }
     void mouse_enable(bool on) override { mousereporting = on; }
+    void display_size(int16_t* outrows, int16_t* outcols) override {
+        *outrows = disprows;
+        *outcols = dispcols;
+    }
     bool gone() override { return isgone; }
     void beep() override { ++bells; }
 
@@ -67,6 +73,7 @@ struct MemoryDevice : Device {
     bool entered = false;
     bool mousereporting = false;
     bool isgone = false;
+    int16_t disprows = 25, dispcols = 80;  // the display's size (any)
     int enters = 0, leaves = 0, shows = 0, waits = 0, bells = 0;
     std::deque<ScriptItem> script;
     std::string lastpaste;  // text of the paste given out last
@@ -74,6 +81,8 @@ struct MemoryDevice : Device {
     int64_t alarm = NO_ALARM;  // for the wait under way only
     std::function<void(MemoryDevice&)> on_show;  // after each show, the page stored
     static constexpr int64_t NO_ALARM = INT64_MAX;
+    // Puts input into the script in time order.
+    void schedule(ScriptItem item);
     int64_t idle_limit_ms = 48LL * 3600 * 1000;
 
     // Last image shown.

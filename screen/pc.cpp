@@ -8,6 +8,7 @@
 
 #include "screen/device.h"
 #include "screen/keys.h"
+#include "screen/mouse.h"
 
 namespace velm {
 
@@ -30,8 +31,6 @@ GoneHandler gone_handler = nullptr;
 constexpr uint16_t CRTC_COLOUR = 0x3D4;
 constexpr uint16_t CRTC_MONO = 0x3B4;
 constexpr uint8_t MODECTL_TEXT80 = 0x29;  // 80 columns, video on, blink on
-constexpr int SCREEN_COLS = 80;
-constexpr int SCREEN_ROWS = 25;
 constexpr int CHAR_HEIGHT = 16;
 constexpr int64_t FOREVER_MS = 3600 * 1000;
 
@@ -39,10 +38,11 @@ bool is_mono() { return bda_word(BDA_CRTC) == CRTC_MONO; }
 
 int screen_cols() { return std::max<int>(bda_word(BDA_COLUMNS), 1); }
 
+uint16_t segment() { return is_mono() ? SEG_MONO : SEG_COLOUR; }
+
 // Cells of video memory from the start of a page to the end of its segment.
 int cells_from(const uint8_t* page) {
-    const uint8_t* end = bda_word(BDA_CRTC) == CRTC_MONO ? pc.monomem.data() + pc.monomem.size()
-                                                         : pc.colourmem.data() + pc.colourmem.size();
+    const uint8_t* end = pc_segment(segment()) + pc_segment_size(segment());
     return static_cast<int>(end - page) / 2;
 }
 
@@ -53,14 +53,17 @@ int screen_rows();
 // First cell of the active page.
 uint8_t* active_page() {
     if (is_mono()) return pc.monomem.data();
-    return pc.colourmem.data() + (bda_word(BDA_PAGESTART) % (PC_PAGES * PC_PAGESIZE));
+    return pc_segment(SEG_COLOUR) + (bda_word(BDA_PAGESTART) % pc_segment_size(SEG_COLOUR));
 }
 
 uint8_t* page_memory(uint8_t page) {
     if (is_mono()) return page == 0 ? pc.monomem.data() : nullptr;
-    if (page >= PC_PAGES) return nullptr;
-    return pc.colourmem.data() + page * PC_PAGESIZE;
+    if (page >= pc_pages()) return nullptr;
+    return pc_segment(SEG_COLOUR) + page * bda_word(BDA_PAGESIZE);
 }
+
+// The mouse's virtual screen: eight pixels a cell each way.
+uint16_t mouse_max(int cells) { return static_cast<uint16_t>(std::max(cells, 1) * MOUSE_CELL_PIXELS - 1); }
 
 int screen_rows() {
     int rows = bda_byte(BDA_ROWS) + 1;
@@ -80,7 +83,8 @@ void push_key(uint16_t word) {
 
 // Takes what the device has, as far as the program has room for it: a key
 // waits while the keyboard buffer is full, a mouse report while keys typed
-// before it are still in the buffer, so nothing typed or pasted is lost and
+// before it are still in the buffer, anything after a new display size
+// until the screen has taken it, so nothing typed or pasted is lost and
 // everything reaches the program in the order it came. What waits stays in
 // the device (one item here, taken before it was seen). Returns whether
 // anything arrived. Runs on the main flow only, so the mouse handler never
@@ -95,9 +99,14 @@ bool pull_input() {
             if (pc.device->take_input(&in, 1, bda_byte(BDA_SHIFT)) == 0) break;
             any = true;
         }
+        // What comes after a new size waits until the program has taken it.
+        if (in.kind != INPUT_RESIZE && pc_fit_waiting()) break;
         if (in.kind == INPUT_KEY) {
             if (keys_waiting() == PC_KEYBUF - 1) break;
             push_key(in.key);
+        } else if (in.kind == INPUT_RESIZE) {
+            pc.disprows = static_cast<int16_t>(in.y);
+            pc.dispcols = static_cast<int16_t>(in.x);
         } else if (in.kind == INPUT_PASTE) {
             // After the keys typed before it, one at a time.
             if (keys_waiting() > 0 || paste.waiting) break;
@@ -106,8 +115,8 @@ bool pull_input() {
             paste.waiting = true;
         } else if (in.kind == INPUT_MOUSE && pc.mousedriver) {
             if (keys_waiting() > 0) break;
-            pc.mousex = std::min<uint16_t>(in.x, 639);
-            pc.mousey = std::min<uint16_t>(in.y, 199);
+            pc.mousex = std::min(in.x, mouse_max(screen_cols()));
+            pc.mousey = std::min(in.y, mouse_max(bda_byte(BDA_ROWS) + 1));
             // The high byte is a wheel's notches, not a button state.
             pc.mousebuttons = in.buttons & 0x00FF;
             uint16_t cond = in.cond & pc.mousemask;
@@ -178,14 +187,14 @@ void pc_reset(bool mono) {
     pc.device = device;
     pc.need = ScreenImage{}.need;
     paste = Paste{};
-    set_bda_word(BDA_COLUMNS, SCREEN_COLS);
+    set_bda_word(BDA_COLUMNS, PC_COLS);
     set_bda_word(BDA_PAGESIZE, PC_PAGESIZE);
     set_bda_word(BDA_PAGESTART, 0);
     set_bda_word(BDA_CURSHAPE, (CHAR_HEIGHT - 2) << 8 | (CHAR_HEIGHT - 1));
     set_bda_byte(BDA_PAGE, 0);
     set_bda_word(BDA_CRTC, mono ? CRTC_MONO : CRTC_COLOUR);
     set_bda_byte(BDA_MODECTL, MODECTL_TEXT80);
-    set_bda_byte(BDA_ROWS, SCREEN_ROWS - 1);
+    set_bda_byte(BDA_ROWS, PC_ROWS - 1);
     set_bda_word(BDA_CHARHEIGHT, CHAR_HEIGHT);
     blank(pc.colourmem.data(), PC_PAGES * PC_PAGESIZE / 2, 0x07);
     blank(pc.monomem.data(), PC_PAGESIZE / 2, 0x07);
@@ -230,15 +239,13 @@ void set_bda_word(uint16_t offset, uint16_t value) {
     pc.bda[offset + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-uint8_t* pc_segment(uint16_t segment) {
-    if (segment == SEG_COLOUR) return pc.colourmem.data();
-    if (segment == SEG_MONO) return pc.monomem.data();
-    return nullptr;
-}
-
-void bios_set_mode(uint8_t) {
-    // Only 80 x 25 text exists here: setting it clears the screen and page 0 becomes active.
+void bios_set_mode(uint8_t mode) {
+    // The text modes: 40 x 25 (0, 1), 80 x 25 (2, 3 in colour, 7 on the
+    // monochrome adapter). Setting one clears the screen and page 0 becomes active.
+    bool known = is_mono() ? mode == 7 : mode <= 3;
+    if (!known) return;
     bios_set_page(0);
+    if (!is_mono()) bios_set_text_size(PC_ROWS, mode <= 1 ? PC_COLS / 2 : PC_COLS);
     blank(active_page(), screen_rows() * screen_cols(), 0x07);
     for (int p = 0; p < PC_PAGES; ++p) bios_set_cursor_pos(static_cast<uint8_t>(p), 0, 0);
 }
@@ -261,9 +268,9 @@ void bios_get_cursor(uint8_t page, uint8_t* row, uint8_t* col) {
 
 void bios_set_page(uint8_t page) {
     // A monochrome adapter has one page and ignores the request.
-    if (is_mono() || page >= PC_PAGES) return;
+    if (is_mono() || page >= pc_pages()) return;
     set_bda_byte(BDA_PAGE, page);
-    set_bda_word(BDA_PAGESTART, static_cast<uint16_t>(page * PC_PAGESIZE));
+    set_bda_word(BDA_PAGESTART, static_cast<uint16_t>(page * bda_word(BDA_PAGESIZE)));
     if (!pc.device) return;
     if (page != 0 && !pc.entered) {
         pc.entered = pc.device->enter();
@@ -407,8 +414,8 @@ void int33_state(uint16_t* buttons, uint16_t* x, uint16_t* y) {
 
 void int33_move(uint16_t x, uint16_t y) {
     if (!pc.mousedriver) return;
-    pc.mousex = std::min<uint16_t>(x, 639);
-    pc.mousey = std::min<uint16_t>(y, 199);
+    pc.mousex = std::min(x, mouse_max(screen_cols()));
+    pc.mousey = std::min(y, mouse_max(bda_byte(BDA_ROWS) + 1));
 }
 
 void int33_set_handler(uint16_t mask, MouseDriverHandler handler) {
@@ -452,6 +459,8 @@ void pc_show() {
     image.charheight = static_cast<uint8_t>(bda_word(BDA_CHARHEIGHT));
     image.blink = pc.blink;
     image.need = pc.need;
+    image.follows = pc.fit && !is_mono();
+    image.resizing = pc_fit_waiting();
     size_t bytes = static_cast<size_t>(image.rows) * static_cast<size_t>(image.cols) * 2;
     if (shown.page != image.cells || shown.bytes != bytes || shown.rowbytes != 2 * static_cast<size_t>(image.cols))
         shown.written = ~uint64_t{0};

@@ -41,7 +41,12 @@ constexpr uint16_t SEG_COLOUR = 0xB800;
 constexpr uint16_t SEG_MONO = 0xB000;
 constexpr uint16_t PORT_MONO_MODECTL = 0x3B8;
 constexpr int PC_PAGES = 8;
-constexpr int PC_PAGESIZE = 4096;
+constexpr int PC_COLS = 80, PC_ROWS = 25;  // the power-on text mode
+constexpr int PC_PAGESIZE = 4096;         // a page of it
+// Text modes of any size up to this: a page of 255 x 128 cells still has
+// its start and size in a word.
+constexpr int TEXT_MAX_COLS = FIT_MAX_COLS;
+constexpr int TEXT_MAX_ROWS = FIT_MAX_ROWS;
 constexpr int PC_KEYBUF = 16;  // slots; one stays free, so 15 keys wait at most
 constexpr int32_t PC_TICK_MS = 55;
 
@@ -69,6 +74,12 @@ struct Pc {
     bool entered;             // the device shows the program's screen
     Rect need;                // what a display smaller than the screen must show
     bool needgiven;           // the program named it (else the windows' default)
+    bool largemem;            // the colour segment is the large memory (pc_segment)
+    uint8_t* large;           //   which is this (owned by text_mode.cpp)
+    size_t largesize;
+    bool fit;                 // the text mode follows the display's size
+    int16_t disprows, dispcols;  // the display's size as last reported
+    int16_t fitrows, fitcols;    // the size last taken from it
     Device* device;
 };
 
@@ -96,8 +107,21 @@ uint16_t bda_word(uint16_t offset);
 void set_bda_byte(uint16_t offset, uint8_t value);
 void set_bda_word(uint16_t offset, uint16_t value);
 
-// Text video memory of a segment (B800h or B000h); null for any other.
-uint8_t* pc_segment(uint16_t segment);
+// Text video memory of a segment (B800h or B000h); null for any other. A
+// text mode whose two pages do not fit in the adapter's 32 KiB has the
+// colour segment in a larger memory of its own.
+// Inline: every drawing call asks.
+inline uint8_t* pc_segment(uint16_t segment) {
+    if (segment == SEG_COLOUR) return pc.largemem ? pc.large : pc.colourmem.data();
+    return segment == SEG_MONO ? pc.monomem.data() : nullptr;
+}
+// Bytes behind pc_segment; 0 for any other segment.
+inline size_t pc_segment_size(uint16_t segment) {
+    if (segment == SEG_COLOUR) return pc.largemem ? pc.largesize : pc.colourmem.size();
+    return segment == SEG_MONO ? pc.monomem.size() : 0;
+}
+// Pages of the current mode that video memory holds (at most PC_PAGES).
+int pc_pages();
 
 // Video memory from p on was written (bytes of it): the rows of the
 // displayed page it touches go out at the next show. The BIOS services and
@@ -117,6 +141,26 @@ void bios_scroll_down(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left,
                       uint8_t bottom, uint8_t right);          // 07h
 void bios_write_at_cursor(uint8_t page, uint8_t ch, uint8_t attr, uint16_t count);  // 09h
 void bios_set_blinking(uint8_t bright);                        // 1003h: nonzero = bright backgrounds
+// A text mode of rows x cols on the colour adapter, as the larger text modes
+// of later adapters: the page size follows, the active page stays, every
+// page is blank in 07h. False (nothing changes) on a monochrome adapter, for
+// a size out of 1..TEXT_MAX_*, or when the active page would not exist.
+bool bios_set_text_size(int rows, int cols);
+
+// The screen of the display's size. While fit is on, the display's size
+// (clamped to FIT_MIN_* .. FIT_MAX_*, device.h) is the size the text mode should
+// have; the device reports changes as input, and what came waits (keys and
+// mouse reports behind it wait too) until pc_take_fit applies it.
+void pc_set_fit(bool on);
+// The size the mode should have now: the display's, clamped.
+void pc_fit_size(int* rows, int* cols);
+// Whether that differs from the size last taken (only while fit is on;
+// turning it on takes the mode's size as the last one).
+bool pc_fit_changed();
+// Inline: every pull of input and every show asks.
+inline bool pc_fit_waiting() { return pc.fit && pc_fit_changed(); }
+// Takes that size and sets the mode to it; returns whether the mode changed.
+bool pc_take_fit();
 
 // Keyboard BIOS, interrupt 16h. key_waiting shows the page and pulls input
 // from the device first; read_key waits (sleeping) for a key, and gives 0

@@ -82,6 +82,8 @@ struct TerminalDevice : Device {
     bool linuxconsole = false;
     int termrows = 25, termcols = 80;
     bool noticeshown = false;
+    int noticerows = 0, noticecols = 0;  // the size the notice asks for
+    bool sizequeued = false;   // a resize waits in the queue
     std::string program;  // named in the too-small notice
     bool inputready = true;  // the terminal may hold unread input
     bool readable = false;   // the last wait saw input there: no need to ask again before reading
@@ -124,6 +126,7 @@ struct TerminalDevice : Device {
             read_size();
             term_output_invalidate(enc);
             noticeshown = false;
+            report_size();
         }
         if (term_take_resumed()) {
             inputready = true;
@@ -132,7 +135,23 @@ struct TerminalDevice : Device {
             term_output_invalidate(enc);
             enc.block = false;  // the stop gave the terminal its own cursor back
             noticeshown = false;
+            report_size();
         }
+    }
+
+    // The new size as input, in order with the keys; only the last of a
+    // run of resizes still waiting counts.
+    void report_size() {
+        InputItem in{INPUT_RESIZE, 0, 0, 0, static_cast<uint16_t>(termcols), static_cast<uint16_t>(termrows)};
+        if (qhead < queue.size() && queue.back().kind == INPUT_RESIZE) queue.back() = in;
+        else queue.push_back(in);
+        sizequeued = true;
+    }
+
+    void display_size(int16_t* rows, int16_t* cols) override {
+        if (!entered) read_size();
+        *rows = static_cast<int16_t>(termrows);
+        *cols = static_cast<int16_t>(termcols);
     }
 
     void set_held(bool on) {
@@ -149,6 +168,12 @@ struct TerminalDevice : Device {
     // it cannot, the notice shows and the program stays held.
     void refit() {
         if (!shown || !live()) return;
+        // A screen that follows the terminal takes a new size first (what
+        // comes after it waits for that); only then can it be judged.
+        if (lastimage.follows && (fit_rows(termrows) != lastimage.rows || fit_cols(termcols) != lastimage.cols)) {
+            set_held(false);
+            return;
+        }
         TermView view;
         int needrows, needcols;
         if (term_view_of(lastimage, termrows, termcols, &view, &needrows, &needcols)) {
@@ -285,6 +310,7 @@ struct TerminalDevice : Device {
         size_t n = 0;
         while (n < max && qhead < queue.size()) {
             out[n] = queue[qhead++];
+            if (out[n].kind == INPUT_RESIZE) sizequeued = false;
             if (out[n++].kind == INPUT_PASTE) break;
         }
         if (qhead == queue.size()) {
@@ -340,6 +366,8 @@ struct TerminalDevice : Device {
         }
         term_output_invalidate(enc);
         noticeshown = true;
+        noticerows = needrows;
+        noticecols = needcols;
     }
 
     void show(const ScreenImage& image) override {
@@ -349,6 +377,12 @@ struct TerminalDevice : Device {
             return;
         }
         take_events(false);
+        // A screen that follows the terminal with a new size to take: this
+        // frame is stale and cannot be judged; the next one has the size.
+        if (image.follows && (image.resizing || sizequeued)) {
+            term_output_invalidate(enc);  // the rows it marks as written would be missed
+            return;
+        }
         frame.clear();
         TermView view;
         int needrows, needcols;
@@ -356,7 +390,7 @@ struct TerminalDevice : Device {
         lastimage.cells = nullptr;
         shown = true;
         if (!term_view_of(image, termrows, termcols, &view, &needrows, &needcols)) {
-            if (!noticeshown) show_notice(needrows, needcols);
+            if (!noticeshown || needrows != noticerows || needcols != noticecols) show_notice(needrows, needcols);
             set_held(true);
         } else {
             set_held(false);

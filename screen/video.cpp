@@ -32,10 +32,11 @@ int32_t bytes_left(const uint8_t* p) {
         std::less<const uint8_t*> lt;
         return le(first, p) && lt(p, first + size);
     };
-    if (inside(pc.colourmem.data(), pc.colourmem.size()))
-        return static_cast<int32_t>(pc.colourmem.data() + pc.colourmem.size() - p);
-    if (inside(pc.monomem.data(), pc.monomem.size()))
-        return static_cast<int32_t>(pc.monomem.data() + pc.monomem.size() - p);
+    for (uint16_t segment : {SEG_COLOUR, SEG_MONO}) {
+        const uint8_t* first = pc_segment(segment);
+        size_t size = pc_segment_size(segment);
+        if (inside(first, size)) return static_cast<int32_t>(first + size - p);
+    }
     return 0;
 }
 

@@ -44,6 +44,17 @@ void set_default_needed_rect(const Rect& rect);
 // Forgets both: the whole screen is needed again.
 void reset_needed_rect();
 
+// The screen of the display's size (a terminal's). On: the text mode takes
+// the display's size (at least 80 x 24, at most TEXT_MAX_COLS x
+// TEXT_MAX_ROWS) and follows it through take_resize; off: back to 80 x 25.
+void fit_screen(int16_t on);
+// Nonzero when the display's size changed and the screen has not taken it.
+int16_t resize_waiting();
+// The screen takes the display's size: a text mode of that size with the
+// active page kept (every page blank), and the screen globals set again as
+// set_screen sets them. Nonzero when the screen's size changed.
+int16_t take_resize(int16_t mouse);
+
 // Cells of the program's page that drawing may touch: video_rows x
 // video_columns, fewer where the page runs past the end of video memory,
 // 0 before set_screen.

@@ -17,8 +17,9 @@ namespace velm {
 namespace {
 
 // The program has handled all input so far: no key waits in the BIOS
-// buffer and every event is dispatched.
-bool caught_up() { return keys_buffered() == 0 && !event_pending(); }
+// buffer, every event is dispatched and the screen has taken the
+// terminal's size.
+bool caught_up() { return keys_buffered() == 0 && !event_pending() && !resize_waiting(); }
 
 bool window_pressed() {
     for (const Window* w = ui.window_list; w; w = w->next)
@@ -30,7 +31,8 @@ bool window_pressed() {
 // pressed look) until the kit lets it go: that much waiting is quiet, so a
 // step can look at the screen between mouse_down and mouse_up.
 bool device_quiet(const TestDevice& d) {
-    return d.script_empty() && d.paced.empty() && keys_buffered() == 0 && !event_pending() &&
+    // pc.nextinput: taken from the device, waiting for room in the PC.
+    return d.script_empty() && d.paced.empty() && pc.nextinput.kind == 0 && caught_up() &&
            (d.held != 0 || (!get_capture() && !window_pressed()));
 }
 
@@ -134,7 +136,7 @@ void TestDevice::wait(int64_t until_ms) {
     }
     // Nothing scripted is left to come: the patience runs, quiet or not (a
     // capture the program keeps would otherwise wait for ever).
-    if (script_empty() && paced.empty() && lastprogress >= 0) {
+    if (script_empty() && paced.empty() && pc.nextinput.kind == 0 && lastprogress >= 0) {
         if (clock - lastprogress > patience_ms) {
             if (!steps.empty()) give_up(*this, "the program never became quiet for the next step (a capture held?)");
             stuck(*this);
@@ -209,6 +211,12 @@ void wheel_at(TestMachine& m, int16_t row, int16_t col, int notches) {
     for (int i = 0; i < (notches < 0 ? -notches : notches); ++i)
         pace(m, mouse_item(MOUSE_COND_WHEEL, static_cast<uint16_t>(m.dev.held | static_cast<uint8_t>(step) << 8), row,
                            col));
+}
+
+void resize_terminal(TestMachine& m, int16_t rows, int16_t cols) {
+    m.dev.disprows = rows;
+    m.dev.dispcols = cols;
+    pace(m, InputItem{INPUT_RESIZE, 0, 0, 0, static_cast<uint16_t>(cols), static_cast<uint16_t>(rows)});
 }
 
 void when_quiet(TestMachine& m, std::function<void()> step) {

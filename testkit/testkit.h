@@ -15,11 +15,12 @@
 //   ui_stop();
 //
 // Quiet: the program sleeps with nothing to do before the next input: no
-// input undelivered, no event queued, no key in the BIOS buffer, no window
-// holding the mouse capture and no button showing its pressed look, except
-// while the kit holds a button down (mouse_down, not yet mouse_up): then the
-// capture it gave and the pressed look are quiet too, so a step can look
-// between the press and the release. Steps
+// input undelivered, no event queued, no key in the BIOS buffer, no new
+// terminal size the screen has not taken, no window holding the mouse
+// capture and no button showing its pressed look, except while the kit
+// holds a button down (mouse_down, not yet mouse_up): then the capture it
+// gave and the pressed look are quiet too, so a step can look between the
+// press and the release. Steps
 // given to when_quiet run one at a time, each at the next quiet moment,
 // from inside whatever loop the program runs (run_modal, a message box, a
 // loop of its own); a push button's 125 ms pressed look never counts as
@@ -117,6 +118,10 @@ void mouse_move(TestMachine& m, int16_t row, int16_t col);
 void mouse_up(TestMachine& m, int16_t row, int16_t col);
 // Wheel notches at a cell: negative up (away from the user), positive down.
 void wheel_at(TestMachine& m, int16_t row, int16_t col, int notches);
+// The terminal takes a size (any): at once for a program not yet started
+// (ui_start with UI_TERMSIZE takes it), and for one running in order with
+// the input given before, as when the user resizes the window.
+void resize_terminal(TestMachine& m, int16_t rows, int16_t cols);
 
 // Runs step at the next quiet moment after the steps given before it.
 void when_quiet(TestMachine& m, std::function<void()> step);

@@ -173,7 +173,7 @@ TEST(GalleryTmux, QuickClicksOnTheArrowAndTheWheel) {
 
 TEST(GalleryTmux, AsksFor80x24ThenEscapeCancels) {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    // The dialog and the key help under it need rows 1-24.
+    // The dialog and the key help under it need 24 rows (the help all 80 columns).
     TmuxSession t(command, 23, 80);
     ASSERT_TRUE(t.ok());
     ASSERT_TRUE(t.wait_for("gallery needs 80 x 24;")) << t.capture();

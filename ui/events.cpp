@@ -24,6 +24,7 @@
 #include "screen/mouse.h"
 #include "screen/pc.h"
 #include "ui/queue.h"
+#include "ui/resize.h"
 #include "ui/window.h"
 
 namespace velm {
@@ -229,6 +230,7 @@ void poll_input() {
         post_event(nullptr, MSG_KEY, static_cast<int16_t>(key), shift, nullptr);
         return;
     }
+    if (follow_resize()) return;
     // One paste at a time: the next is taken once this one's event has left
     // the queue, so its text stands while it is handled.
     if (!ui.pastequeued && pc_paste_waiting()) {

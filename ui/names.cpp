@@ -21,6 +21,7 @@ constexpr ValueName msg_table[] = {
     {MSG_CREATE, "MSG_CREATE"},           {MSG_DESTROY, "MSG_DESTROY"},
     {MSG_CLICK, "MSG_CLICK"},             {MSG_TIMER, "MSG_TIMER"},
     {MSG_PASTE, "MSG_PASTE"},             {MSG_MOUSEWHEEL, "MSG_MOUSEWHEEL"},
+    {MSG_RESIZE, "MSG_RESIZE"},
 };
 
 constexpr ValueName state_table[] = {

@@ -35,7 +35,7 @@ void copy_previous_page(const VideoState& vs) {
     uint8_t* segment = pc_segment(vs.segment);
     if (!segment || vs.pagestart < vs.pagesize) return;
     size_t end = static_cast<size_t>(vs.pagestart) + vs.pagesize;
-    if (end > pc.colourmem.size()) return;
+    if (end > pc_segment_size(vs.segment)) return;
     std::memmove(segment + vs.pagestart, segment + vs.pagestart - vs.pagesize, vs.pagesize);
 }
 
@@ -44,6 +44,8 @@ void copy_previous_page(const VideoState& vs) {
 int16_t ui_start(uint16_t options) {
     ui = UiState{.lasting = ui.lasting};
     ui.queue_size = QUEUE_SIZE;
+    // Before anything is read: the mode of the terminal's size is what the user's screen is then.
+    if (options & UI_TERMSIZE) fit_screen(1);
 
     get_cursor(&ui.saved_cursor.row, &ui.saved_cursor.col);
     VideoState vs{};
@@ -129,6 +131,7 @@ int16_t ui_stop() {
         set_cursor_pos(0, 0);
     }
     if (ui.mono) pc_outb(PORT_MONO_MODECTL, bda_byte(BDA_MODECTL));
+    fit_screen(0);
     return 0;
 }
 

@@ -74,6 +74,11 @@ constexpr int16_t MSG_TIMER = 20;
 // text had characters left out. The text is pasted_text() while it is handled.
 constexpr int16_t MSG_PASTE = 21;
 constexpr int16_t MSG_MOUSEWHEEL = 22;  // wparam notches (-1 up, 1 down), lparam position
+// The screen took a new size (UI_TERMSIZE): sent to every top window the
+// program made, in list order, before the whole screen is painted again;
+// lparam holds the new size as a point (point_row: rows, point_col:
+// columns). A window may move or resize itself then (set_window_rect).
+constexpr int16_t MSG_RESIZE = 23;
 
 // Attribute slots of attr and altattr.
 constexpr int ATTR_NORMAL = 0;
@@ -259,6 +264,14 @@ void copy_window_text(Window* w, const char* text);
 char* get_window_text(Window* w);
 std::string get_window_text_utf8(const Window* w);
 int16_t set_window_data(Window* w, int16_t a, int16_t b, int16_t c, int16_t d);
+// Gives w a new rectangle (in the terms of its rectwin) and the client
+// rectangle that goes with it; the windows whose rectwin is relative to it
+// move along. Nothing is painted or put back: the caller repaints (after a
+// MSG_RESIZE the window system does).
+void set_window_rect(Window* w, const Rect& rect);
+// Moves (or resizes) a top window and everything it owns: the screen under
+// it is put back, saved again at the new place, and the window painted there.
+void move_window(Window* top, const Rect& rect);
 
 // Events, polling and dispatch.
 int16_t post_event(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
@@ -343,6 +356,10 @@ constexpr uint16_t UI_MENUBAR = 0x0002;
 constexpr uint16_t UI_STATUSBAR = 0x0004;
 constexpr uint16_t UI_NOMOUSE = 0x0008;
 constexpr uint16_t UI_MOUSE = 0x0010;  // ui_open_terminal: the mouse even inside GNU screen
+// A screen of the terminal's size (at least 80 x 24) instead of 80 x 25,
+// following every resize: the standard windows keep to the edges, the
+// program's top windows hear MSG_RESIZE, and everything is painted again.
+constexpr uint16_t UI_TERMSIZE = 0x0020;
 int16_t ui_start(uint16_t options);
 int16_t ui_stop();
 void beep();

@@ -119,6 +119,12 @@ uint16_t kept_in_mono(uint16_t idclass, uint16_t style) {
 
 }  // namespace
 
+void cover_windows() {
+    ui.seen = false;
+    for (const Window* w = ui.window_list; w; w = w->next) cover(w);
+    if (!ui.seen) set_default_needed_rect(Rect{0, 0, 0x7FFF, 0x7FFF});  // no window: the whole screen
+}
+
 Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom, int16_t right,
                       const char* text, int16_t textsize, uint16_t idclass, int16_t idwin,
                       int16_t idgroup, uint16_t style, uint16_t flags, const uint16_t* attrscheme,

@@ -170,11 +170,8 @@ void window_paint(Window* w) {
     draw_frame(f, static_cast<int16_t>(window_attr(w, 1)), static_cast<int16_t>(w->style & 0xFF), FRAME_FILL);
 }
 
-// The window's rectangle moved by a mouse offset from the press, kept in
-// the desktop.
-Rect outline_at(const Window* bar, int16_t row, int16_t col) {
-    Rect p = bar->parent->rectwin;
-    offset_rect(&p, static_cast<int16_t>(col - bar->data[1]), static_cast<int16_t>(row - bar->data[0]));
+// A window's rectangle moved into the desktop.
+Rect on_desktop(Rect p) {
     clamp_rect(&p, ui.desktop);
     // A window larger than the desktop keeps its top-left corner on it, as a
     // message box does: off the left or top edge its saved screen could not
@@ -183,6 +180,14 @@ Rect outline_at(const Window* bar, int16_t row, int16_t col) {
     int16_t dy = p.top < ui.desktop.top ? static_cast<int16_t>(ui.desktop.top - p.top) : int16_t{0};
     offset_rect(&p, dx, dy);
     return p;
+}
+
+// The window's rectangle moved by a mouse offset from the press, kept in
+// the desktop.
+Rect outline_at(const Window* bar, int16_t row, int16_t col) {
+    Rect p = bar->parent->rectwin;
+    offset_rect(&p, static_cast<int16_t>(col - bar->data[1]), static_cast<int16_t>(row - bar->data[0]));
+    return on_desktop(p);
 }
 
 // A box that closes while its title bar is being dragged takes the outline
@@ -224,6 +229,12 @@ int16_t window_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, W
     case MSG_CLOSE:
         cancel_drag(w);
         return default_handler(w, msg, wparam, lparam, other);
+    case MSG_RESIZE:
+        // The outline of a drag was on the old screen; the window is never
+        // lost past an edge that came nearer: back onto the desktop.
+        cancel_drag(w);
+        set_window_rect(w, on_desktop(w->rectwin));
+        return 1;
     default:
         return default_handler(w, msg, wparam, lparam, other);
     }
@@ -287,12 +298,7 @@ int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam,
         Window* p = w->parent;
         if (!p) return 1;
         invert_frame(outline_at(w, w->data[2], w->data[3]));
-        Rect n = p->rectwin;
-        if (p->saveunder) restore_rect(n, p->saveunder);
-        n = outline_at(w, row, col);
-        if (p->saveunder) save_rect(n, p->saveunder);
-        p->rectwin = n;
-        paint_windows(p);
+        move_window(p, outline_at(w, row, col));
         return 1;
     }
     default:

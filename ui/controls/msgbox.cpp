@@ -45,6 +45,13 @@ int place(int centred, int size, int first, int last) {
 
 int16_t w16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
+// Where a box of hb x wb cells (its shadow one row and two columns more)
+// stands on the screen as it is now.
+Point box_origin(int hb, int wb) {
+    return {w16(place((ui.screen_rows - hb) / 2, hb + 1, ui.desktop.top, ui.desktop.bottom)),
+            w16(place((ui.screen_cols - wb) / 2, wb + 2, ui.desktop.left, ui.desktop.right))};
+}
+
 }  // namespace
 
 const ButtonDef* button_def(int16_t id) {
@@ -89,12 +96,11 @@ int16_t message_box(const char* title, const char* text, const ButtonDef* first,
 
     int wb = std::max(longest + 8, k * bw + 2 * (k - 1) + 8);
     int hb = lines + 8;
-    int top = place((ui.screen_rows - hb) / 2, hb + 1, ui.desktop.top, ui.desktop.bottom);
-    int left = place((ui.screen_cols - wb) / 2, wb + 2, ui.desktop.left, ui.desktop.right);
+    Point at = box_origin(hb, wb);
     int x0 = (wb - 8 - k * bw - 2 * (k - 1)) / 2 + 4;
 
     std::array<WindowTemplate, 7> t{};
-    t[0] = {w16(top), w16(left), w16(hb + 1), w16(wb + 2), "", -1, CLASS_WINDOW, BOX_ID, -1, BOX_STYLE, 0, 0, 0,
+    t[0] = {at.row, at.col, w16(hb + 1), w16(wb + 2), "", -1, CLASS_WINDOW, BOX_ID, -1, BOX_STYLE, 0, 0, 0,
             msgbox_handler};
     t[1] = {1, 2, 1, w16(wb - 4), title, -1, CLASS_TITLEBAR, TITLE_ID, -1, 1, FLAG_CHILD | FLAG_NOTAB, 0, 0,
             nullptr};
@@ -138,6 +144,14 @@ int16_t msgbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, W
     case MSG_COMMAND:
         post_event(w, MSG_CLOSE, wparam, 0, nullptr);
         return 1;
+    case MSG_RESIZE: {
+        // Centred on the new screen, as it was made.
+        window_handler(w, msg, wparam, lparam, other);
+        int hb = w->rectwin.bottom - w->rectwin.top, wb = w->rectwin.right - w->rectwin.left - 1;
+        Point at = box_origin(hb, wb);
+        set_window_rect(w, Rect{at.row, at.col, w16(at.row + hb), w16(at.col + wb + 1)});
+        return 1;
+    }
     default:
         return window_handler(w, msg, wparam, lparam, other);
     }

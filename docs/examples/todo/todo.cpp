@@ -2,6 +2,8 @@
 // modal loop.
 #include "todo.h"
 
+#include <algorithm>
+
 #include <velm/ui/controls/controls.h>
 #include <velm/ui/window.h>
 
@@ -14,6 +16,7 @@ constexpr int16_t ID_ADD = 11;
 constexpr int16_t ID_LIST = 12;
 constexpr int16_t ID_REMOVE = 13;
 constexpr int16_t CAPACITY = 100;
+constexpr int16_t WIDTH = 50;
 constexpr uint16_t LABEL = FLAG_CHILD | FLAG_NOTAB | FLAG_INERT;
 
 int16_t todo_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
@@ -65,7 +68,23 @@ void remove_item() {
     items.erase(it);  // after the list box let go of its text
 }
 
+// Centred on the screen as it is now, and taller on a taller one (18 rows
+// at 80 x 25, at most 40): the list grows with it and shows more items.
+void fit_to_screen() {
+    int16_t height = static_cast<int16_t>(std::clamp(ui.screen_rows - 7, 18, 40));
+    int16_t top = static_cast<int16_t>((ui.screen_rows - height) / 2);
+    int16_t left = static_cast<int16_t>((ui.screen_cols - WIDTH) / 2);
+    set_window_rect(find_window_by_id(dialog, ID_LIST), Rect{6, 3, static_cast<int16_t>(height - 4), 33});
+    int16_t bottom = static_cast<int16_t>(top + height - 1), right = static_cast<int16_t>(left + WIDTH - 1);
+    move_window(dialog, Rect{top, left, bottom, right});
+}
+
 int16_t todo_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (msg == MSG_RESIZE) {
+        // The terminal changed its size: the window system paints all again after.
+        fit_to_screen();
+        return 1;
+    }
     if (msg == MSG_COMMAND) {
         // w is the button that reported; wparam is its id.
         if (wparam == ID_ADD) {
@@ -89,6 +108,7 @@ std::list<std::string> todo_dialog() {
     dialog = create_from_template(todo_template);
     if (!dialog) return {};
     listbox_init(find_window_by_id(dialog, ID_LIST), CAPACITY);
+    fit_to_screen();
     run_modal(0);
     close_window(dialog);  // puts back the screen under it
     dialog = nullptr;

@@ -8,6 +8,7 @@
 
 #include <velm/testkit/testkit.h>
 #include "todo.h"
+#include <velm/ui/controls/controls.h>
 #include <velm/ui/window.h>
 
 using namespace velm;
@@ -115,3 +116,49 @@ TEST_F(Todo, RemoveOnAnEmptyListRingsAndDoneGivesNothing) {
 }
 
 }  // namespace
+
+// On a screen of the terminal's size the dialog is centred and its list
+// grows with the terminal; resized, it follows, and the items stay.
+TEST(TodoTermSize, TheListGrowsWithTheTerminal) {
+    struct Case {
+        int16_t rows, cols;
+        Rect list;  // on the screen
+    };
+    const Case cases[] = {
+        {43, 132, {9, 44, 35, 74}},  // 36 rows tall
+        {30, 100, {9, 28, 22, 58}},  // 23 rows
+        {60, 200, {16, 78, 46, 108}},  // at most 40 rows
+        {25, 80, {9, 18, 17, 48}},   // as on the 80 x 25 screen
+    };
+    TestMachine m;
+    resize_terminal(m, cases[0].rows, cases[0].cols);
+    ASSERT_EQ(ui_start(UI_BACKGROUND | UI_TERMSIZE), 0);
+    std::string typed;
+    for (int i = 1; i <= 20; ++i) typed += "item " + std::to_string(i) + "\r";
+    auto check = [&m](const Case& c) {
+        SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+        Window q{};
+        q.idclass = CLASS_LISTBOX;
+        Window* list = find_window(nullptr, &q, MATCH_CLASS);
+        ASSERT_NE(list, nullptr);
+        Rect r = get_screen_rect(list);
+        ASSERT_TRUE(equal_rect(r, c.list)) << r.top << " " << r.left << " " << r.bottom << " " << r.right;
+        int16_t top = get_list_state(list).top;
+        for (int row = 0; row <= r.bottom - r.top; ++row) {
+            std::string s = shown_text(m, r.top + row, r.left, r.right - r.left);  // its scroll bar apart
+            s = s.substr(0, s.find_last_not_of(' ') + 1);
+            int item = top + row + 1;
+            EXPECT_EQ(s, item <= 20 ? "item " + std::to_string(item) : "") << "row " << row;
+        }
+    };
+    when_quiet(m, [&] { type_text(m, typed); });
+    when_quiet(m, [&] { check(cases[0]); });
+    for (size_t i = 1; i < std::size(cases); ++i) {
+        when_quiet(m, [&, i] { resize_terminal(m, cases[i].rows, cases[i].cols); });
+        when_quiet(m, [&, i] { check(cases[i]); });
+    }
+    when_quiet(m, [&] { press_key(m, key_alt('d')); });
+    std::list<std::string> items = todo_dialog();
+    EXPECT_EQ(steps_left(m), 0u);
+    EXPECT_EQ(items.size(), 20u);
+}

@@ -1,0 +1,110 @@
+// The gallery on a screen of the terminal's size: at 120 x 40 it fills
+// every row and column, resized it follows (the dialog centred, the key
+// help on the last row, the mouse on every cell), too small it shows the
+// notice, and back again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/support/tmux.h"
+
+namespace {
+
+const std::string command = QZ_BINARY_DIR "/gallery; echo \"status=$?\"";
+const std::u32string TITLE = U"Qz library gallery";
+
+struct Place {
+    int row = -1, col = -1;
+};
+
+Place find_cells(const TmuxCells& cells, const std::u32string& text) {
+    for (int r = 0; r < static_cast<int>(cells.size()); ++r) {
+        std::u32string row;
+        for (const TmuxCell& c : cells[static_cast<size_t>(r)]) row += c.ch;
+        size_t at = row.find(text);
+        if (at != std::u32string::npos) return {r, static_cast<int>(at)};
+    }
+    return {};
+}
+
+// Trailing blanks kept: the background's colour reaches the last column.
+TmuxCells whole_cells(TmuxSession& t) { return parse_cells(t.tmux("capture-pane -t 0 -p -e -N")); }
+
+// The title where a 70 x 23 dialog centred on rows x cols has it: on its
+// second row, centred in the bar over its columns 2-65.
+Place title_at(int rows, int cols) {
+    int top = (rows - 23) / 2, left = (cols - 70) / 2;
+    return {top + 1, left + 2 + (64 - static_cast<int>(TITLE.size())) / 2};
+}
+
+// Waits until the title stands where the size puts it; the cells then.
+TmuxCells wait_for_layout(TmuxSession& t, int rows, int cols) {
+    Place want = title_at(rows, cols);
+    TmuxCells cells;
+    for (int i = 0; i < 250; ++i) {
+        cells = whole_cells(t);
+        Place p = find_cells(cells, TITLE);
+        if (p.row == want.row && p.col == want.col && static_cast<int>(cells.size()) >= rows) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return cells;
+}
+
+void expect_fills(TmuxSession& t, int rows, int cols) {
+    SCOPED_TRACE(std::to_string(cols) + " x " + std::to_string(rows));
+    TmuxCells cells = wait_for_layout(t, rows, cols);
+    Place title = find_cells(cells, TITLE), want = title_at(rows, cols);
+    ASSERT_EQ(title.row, want.row) << t.capture();
+    ASSERT_EQ(title.col, want.col) << t.capture();
+    // The background to every corner above the key help, in its colour
+    // (not the terminal's default).
+    TmuxCell desk = cell_at(cells, 0, 0);
+    EXPECT_NE(desk.bg, -1);
+    for (int r : {0, rows - 2})
+        for (int c : {0, cols - 1}) {
+            TmuxCell x = cell_at(cells, r, c);
+            EXPECT_EQ(x.bg, desk.bg) << r << ", " << c;
+        }
+    // The key help on the last row, to its last column.
+    EXPECT_EQ(find_cells(cells, U" Tab next  Alt+letter jump").row, rows - 1) << t.capture();
+    TmuxCell help = cell_at(cells, rows - 1, 0);
+    EXPECT_NE(help.bg, desk.bg);
+    EXPECT_EQ(cell_at(cells, rows - 1, cols - 1).bg, help.bg);
+}
+
+TEST(GallerySizeTmux, FillsTheTerminalAndFollowsItsResizes) {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession t(command, 40, 120);
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t.wait_for("Qz library gallery")) << t.capture();
+    expect_fills(t, 40, 120);
+    t.send_literal("Ada");
+    for (auto [cols, rows] : {std::pair{100, 30}, std::pair{200, 60}, std::pair{80, 24}}) {
+        t.tmux("resize-window -t 0 -x " + std::to_string(cols) + " -y " + std::to_string(rows));
+        expect_fills(t, rows, cols);
+        EXPECT_NE(t.capture().find("Ada"), std::string::npos) << "the name typed stays";
+    }
+    // The mouse reaches past column 80 and row 25: the fourth fruit of the
+    // list, on the dialog's row 5 + 3, column 44, at 200 x 60.
+    t.tmux("resize-window -t 0 -x 200 -y 60");
+    expect_fills(t, 60, 200);
+    int top = (60 - 23) / 2, left = (200 - 70) / 2;
+    std::string at = std::to_string(left + 44 + 1) + ";" + std::to_string(top + 5 + 3 + 1);
+    t.send_bytes("\x1b[<0;" + at + "M");
+    t.send_bytes("\x1b[<0;" + at + "m");
+    t.tmux("resize-window -t 0 -x 70 -y 20");
+    ASSERT_TRUE(t.wait_for("gallery needs 80 x 24;")) << t.capture();
+    EXPECT_NE(t.capture().find("this one is 70 x 20."), std::string::npos) << t.capture();
+    t.tmux("resize-window -t 0 -x 120 -y 40");
+    expect_fills(t, 40, 120);
+    t.send("Escape");
+    ASSERT_TRUE(t.wait_for("status=0")) << t.capture();
+    std::string out = t.capture();
+    EXPECT_NE(out.find("result: Cancel"), std::string::npos) << out;
+    EXPECT_NE(out.find("name: Ada"), std::string::npos) << out;
+    EXPECT_NE(out.find("fruit: Banana"), std::string::npos) << out;
+}
+
+}  // namespace
