@@ -38,7 +38,8 @@ struct Alternate {
     uint8_t code;
 };
 
-// Other glyphs that stand for a code (accepted on input only).
+// Other glyphs that stand for a code in a program's texts (never in what
+// is typed: it would not read back as typed).
 constexpr std::array<Alternate, 14> ALTERNATES = {{
     {0x25B6, 0x10}, {0x25C0, 0x11}, {0x25C6, 0x04}, {0x00A4, 0x0F},
     {0x03B2, 0xE1}, {0x03BC, 0xE6}, {0x2126, 0xEA}, {0x00F0, 0xEB},
@@ -90,6 +91,11 @@ int cp437_from_unicode(char32_t ch) {
     return -1;
 }
 
+int cp437_from_typed(char32_t ch) {
+    int code = cp437_from_unicode(ch);
+    return code >= 0 && CP437_GLYPHS[static_cast<size_t>(code)] == ch ? code : -1;
+}
+
 bool utf8_texts = true;
 
 Utf8Seq utf8_sequence(const uint8_t* p, size_t n) {
@@ -122,7 +128,7 @@ TextReader::TextReader(std::string_view text) : p(text.data()), end(text.data() 
     utf8 = utf8 && !ascii;  // ASCII is its own codes either way
 }
 
-int16_t TextReader::next() {
+int16_t TextReader::take(bool typed) {
     uint8_t b = static_cast<uint8_t>(*p);
     if (!utf8 || b < 0x80) {
         ++p;
@@ -130,7 +136,7 @@ int16_t TextReader::next() {
     }
     Utf8Seq s = utf8_sequence(reinterpret_cast<const uint8_t*>(p), static_cast<size_t>(end - p));
     p += s.len;
-    return static_cast<int16_t>(cp437_from_unicode(s.ch));
+    return static_cast<int16_t>(typed ? cp437_from_typed(s.ch) : cp437_from_unicode(s.ch));
 }
 
 uint8_t TextReader::next_code() {

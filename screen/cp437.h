@@ -3,7 +3,7 @@
 // Display: every one of the 256 codes has a printable glyph (0x00 shows as a
 // blank, 0x01-0x1F and 0x7F as the classic symbols), so no cell byte ever
 // reaches the terminal as a control character. Input: a typed Unicode
-// character maps back to its code, also through the usual alternate glyphs.
+// character maps back to the code whose glyph it is, and to nothing else.
 //
 // A program's texts: the library reads every text a program hands it for
 // the screen as UTF-8 when the text is valid UTF-8 as a whole: each
@@ -29,9 +29,15 @@ inline char32_t cp437_glyph(uint8_t code) { return CP437_GLYPHS[code]; }
 // Writes the UTF-8 form of code's glyph to out (room for 3 bytes); returns its length.
 size_t cp437_utf8(uint8_t code, char* out);
 
-// The code for a typed character, or -1 when code page 437 has none.
-// ASCII maps to itself; controls (below 0x20 and 0x7F) have no code here.
+// The code for a character of a program's text, or -1 when code page 437
+// has none. ASCII maps to itself; controls (below 0x20 and 0x7F) have no
+// code here. Alternate glyphs give the code they stand for.
 int cp437_from_unicode(char32_t ch);
+
+// The code for a character the user typed or pasted: only a code whose glyph
+// is that very character, so what is kept reads back as typed; -1 otherwise
+// (an alternate glyph included).
+int cp437_from_typed(char32_t ch);
 
 // One UTF-8 sequence at the start of n bytes. DONE: a valid character of
 // len bytes. MORE: valid so far, but the n bytes end inside it. BAD: no
@@ -61,9 +67,14 @@ struct TextReader {
     explicit TextReader(std::string_view text);
     bool done() const { return p >= end; }
     // The next character's code, -1 where code page 437 has none.
-    int16_t next();
+    int16_t next() { return take(false); }
     // The same with CP437_MISSING for a character the code page lacks.
     uint8_t next_code();
+    // The next character as typed input: -1 also for an alternate glyph.
+    int16_t next_typed() { return take(true); }
+
+  private:
+    int16_t take(bool typed);
 };
 
 // A program's text as code page 437 codes: writes at most size - 1 codes and

@@ -25,7 +25,7 @@ void put_char(PasteText& p, char32_t ch) {
         return;
     }
     if (ch < 0x20 || ch == 0x7F) return;  // other controls: left out
-    int code = cp437_from_unicode(ch);
+    int code = cp437_from_typed(ch);
     if (code < 0) {
         p.lacked = true;
         return;

@@ -174,7 +174,7 @@ Step utf8_char(const uint8_t* p, size_t n, size_t skip) {
     if (u.status == UTF8_MORE) return more();
     if (u.status == UTF8_BAD) return drop(skip + u.len);
     if (skip) return drop(skip + u.len);  // Alt with a non-ASCII key: no BIOS word
-    int code = cp437_from_unicode(u.ch);
+    int code = cp437_from_typed(u.ch);
     return done(u.len, code < 0 ? KEY_NOCHAR : static_cast<uint16_t>(code));
 }
 

@@ -27,10 +27,13 @@ bool window_pressed() {
     return false;
 }
 
+// A button the kit holds down keeps the capture (and a push button its
+// pressed look) until the kit lets it go: that much waiting is quiet, so a
+// step can look at the screen between mouse_down and mouse_up.
 bool device_quiet(const TestDevice& d) {
     // pc.nextinput: taken from the device, waiting for room in the PC.
-    return d.script_empty() && d.paced.empty() && pc.nextinput.kind == 0 && caught_up() && !get_capture() &&
-           !window_pressed();
+    return d.script_empty() && d.paced.empty() && pc.nextinput.kind == 0 && caught_up() &&
+           (d.held != 0 || (!get_capture() && !window_pressed()));
 }
 
 [[noreturn]] void give_up(const TestDevice& d, const char* why) {
@@ -127,18 +130,24 @@ size_t TestDevice::take_input(InputItem* out, size_t max, uint8_t shift) {
 
 void TestDevice::wait(int64_t until_ms) {
     if (!paced.empty() && caught_up()) return;  // deliverable now
-    if (device_quiet(*this)) {
-        if (!steps.empty()) {
-            run_step(*this);
-            if (!paced.empty()) return;
-        } else if (lastprogress >= 0 && clock - lastprogress > patience_ms) {
+    if (device_quiet(*this) && !steps.empty()) {
+        run_step(*this);
+        if (!paced.empty()) return;
+    }
+    // Nothing scripted is left to come: the patience runs, quiet or not (a
+    // capture the program keeps would otherwise wait for ever).
+    if (script_empty() && paced.empty() && pc.nextinput.kind == 0 && lastprogress >= 0) {
+        if (clock - lastprogress > patience_ms) {
+            if (!steps.empty()) give_up(*this, "the program never became quiet for the next step (a capture held?)");
             stuck(*this);
             if (!paced.empty()) return;
         }
         // A program with nothing due sleeps for an hour at a time: wake it
         // when the patience runs out, not an hour later.
-        if (lastprogress >= 0) until_ms = std::min(until_ms, lastprogress + patience_ms + 1);
+        until_ms = std::min(until_ms, lastprogress + patience_ms + 1);
     }
+    if (script_empty() && !on_idle && std::min(until_ms, alarm) > idle_limit_ms)
+        give_up(*this, "the virtual clock ran past its limit with nothing scripted");
     MemoryDevice::wait(until_ms);
 }
 
@@ -163,7 +172,7 @@ void press_keys(TestMachine& m, std::initializer_list<uint16_t> keys) {
 
 void type_text(TestMachine& m, std::string_view text) {
     for (TextReader r(text); !r.done();) {
-        int16_t code = r.next();
+        int16_t code = r.next_typed();
         uint16_t k = code < 0 ? KEY_NOCHAR : key_char(static_cast<char>(code));
         if (k) press_key(m, k);
     }
@@ -299,9 +308,15 @@ std::string shown_text_utf8(const TestMachine& m, int row, int col, int count) {
     return cp437_to_utf8(shown_text(m, row, col, count));
 }
 
-std::string shown_text_utf8(const TestMachine& m, const Rect& rect) { return cp437_to_utf8(shown_text(m, rect)); }
+// Row by row, so the rows join with '\n' and not its code page 437 glyph.
+std::string shown_text_utf8(const TestMachine& m, const Rect& rect) {
+    return rect_rows(rect, [&](int row, int col, int count) { return shown_text_utf8(m, row, col, count); });
+}
 
-std::string shown_screen_utf8(const TestMachine& m) { return cp437_to_utf8(shown_screen(m)); }
+std::string shown_screen_utf8(const TestMachine& m) {
+    Rect all{0, 0, static_cast<int16_t>(m.dev.rows - 1), static_cast<int16_t>(m.dev.cols - 1)};
+    return shown_text_utf8(m, all);
+}
 
 Point find_text(const TestMachine& m, std::string_view text) {
     std::string codes = utf8_to_cp437(text);

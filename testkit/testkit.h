@@ -16,8 +16,11 @@
 //
 // Quiet: the program sleeps with nothing to do before the next input: no
 // input undelivered, no event queued, no key in the BIOS buffer, no new
-// terminal size the screen has not taken, no window
-// holding the mouse capture and no button showing its pressed look. Steps
+// terminal size the screen has not taken, no window holding the mouse
+// capture and no button showing its pressed look, except while the kit
+// holds a button down (mouse_down, not yet mouse_up): then the capture it
+// gave and the pressed look are quiet too, so a step can look between the
+// press and the release. Steps
 // given to when_quiet run one at a time, each at the next quiet moment,
 // from inside whatever loop the program runs (run_modal, a message box, a
 // loop of its own); a push button's 125 ms pressed look never counts as
@@ -35,10 +38,13 @@
 // shows its page whenever it looks for input, so a step sees it current;
 // after the program returned, run_until_quiet brings it up to date.
 //
-// When every step has run and the program stays quiet for patience_ms of
-// virtual time, the test is stuck (it waits for input no step gives): the
-// kit calls on_stuck, or prints the screen (in UTF-8) on standard error and
-// aborts.
+// When every step has run and the program waits patience_ms of virtual
+// time with no input left to deliver, the test is stuck (it waits for input
+// no step gives, a button held included): the kit calls on_stuck, or prints
+// the screen (in UTF-8) on standard error and aborts. A step that waits
+// patience_ms for a quiet moment that never comes (a capture the program
+// keeps), and a program that waits past the device's idle limit with
+// nothing ever given, end the test the same way, with the screen.
 #pragma once
 #include <cstdint>
 #include <deque>

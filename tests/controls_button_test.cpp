@@ -319,3 +319,31 @@ TEST_F(ButtonTest, DefaultLookFollowsTheFocusAndGoesHomeFromAnEditBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// A radio group starts with none checked; the focus coming in checks the
+// button it lands on, and set_checked names the start.
+TEST_F(ButtonTest, ARadioGroupStartsUncheckedUntilTheFocusOrTheProgramChecksOne) {
+    for (bool radiofirst : {false, true}) {
+        SCOPED_TRACE(radiofirst ? "the group first" : "an edit box first");
+        const WindowTemplate t[] = {
+            {3, 10, 10, 40, "", -1, CLASS_WINDOW, 100, -1, FRAME_SINGLE, 0, 0, 0, nullptr},
+            {2, 2, 1, 20, "", 20, CLASS_EDITBOX, 10, -1, 0,
+             static_cast<uint16_t>(radiofirst ? FLAG_CHILD | FLAG_NOTAB | FLAG_INERT : FLAG_CHILD), 0, 0, nullptr},
+            {4, 2, 1, 12, "&Slow", -1, CLASS_RADIOBUTTON, 21, 7, 0, FLAG_CHILD, 0, 0, nullptr},
+            {5, 2, 1, 12, "&Fast", -1, CLASS_RADIOBUTTON, 22, 7, 0, FLAG_CHILD, 0, 0, nullptr},
+            {},
+        };
+        Window* top = create_from_template(t);
+        ASSERT_NE(top, nullptr);
+        pump();
+        EXPECT_EQ(checked_radio(top, 7), radiofirst ? by_id(top, 21) : nullptr);
+        set_checked(by_id(top, 22), 1);
+        EXPECT_EQ(checked_radio(top, 7), by_id(top, 22));
+        EXPECT_FALSE(is_checked(by_id(top, 21)));
+        close_window(top);
+    }
+}
+
+}  // namespace

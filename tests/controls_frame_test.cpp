@@ -203,6 +203,43 @@ TEST_F(FrameTest, HotKeysOfEveryLetter) {
     check("&[", WS_PLAINKEYS, 0x1A5B, true);
 }
 
+// Two labels and a check box mark the same letter: the hot key goes to the
+// first that marks it from the focus on in the template's order (the focus
+// itself first), from the top again past the last.
+TEST_F(FrameTest, ALetterMarkedTwiceGoesToTheNextAfterTheFocus) {
+    constexpr uint16_t LABEL = FLAG_CHILD | FLAG_NOTAB | FLAG_INERT;
+    const WindowTemplate t[] = {
+        {3, 10, 12, 40, "", -1, CLASS_WINDOW, 100, -1, FRAME_SINGLE, 0, 0, 0, nullptr},
+        {2, 2, 1, 6, "&Name:", -1, CLASS_STATICTEXT, -1, -1, 0, LABEL, 0, 0, nullptr},
+        {2, 10, 1, 20, "", 20, CLASS_EDITBOX, 10, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+        {4, 2, 1, 6, "&Note:", -1, CLASS_STATICTEXT, -1, -1, 0, LABEL, 0, 0, nullptr},
+        {4, 10, 1, 20, "", 20, CLASS_EDITBOX, 11, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+        {6, 10, 1, 20, "&Nudge", -1, CLASS_CHECKBOX, 12, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+        {8, 10, 1, 20, "&Other", -1, CLASS_CHECKBOX, 13, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+        {},
+    };
+    Window* top = create_from_template(t);
+    ASSERT_NE(top, nullptr);
+    pump();
+    ASSERT_EQ(get_focus(), by_id(top, 10));
+    const uint16_t alt_n = static_cast<uint16_t>(letter_scans['n' - 'a'] << 8);
+    for (int16_t want : {11, 12}) {  // the second label's edit box, the check box
+        press(alt_n);
+        EXPECT_EQ(get_focus(), by_id(top, want));
+    }
+    EXPECT_TRUE(is_checked(by_id(top, 12)));
+    press(alt_n);
+    EXPECT_EQ(get_focus(), by_id(top, 12)) << "the focus itself marks it: it stays, clicked again";
+    EXPECT_FALSE(is_checked(by_id(top, 12)));
+    press(static_cast<uint16_t>(letter_scans['o' - 'a'] << 8));
+    ASSERT_EQ(get_focus(), by_id(top, 13));
+    press(alt_n);
+    EXPECT_EQ(get_focus(), by_id(top, 10)) << "from the last control: round to the first label";
+    press(alt_n);
+    EXPECT_EQ(get_focus(), by_id(top, 11));
+    close_window(top);
+}
+
 // Records what a button is told, then lets the button class act.
 std::vector<int16_t> button_msgs;
 int16_t recording_button(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {

@@ -6,6 +6,7 @@
 // wheel elsewhere doing nothing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,66 @@ TEST_F(ScrollListTest, WheelElsewhereDoesNothing) {
         run_until_quiet(m);
         EXPECT_EQ(sb->data[2], c.position) << "click on row " << c.row;
         EXPECT_EQ(get_focus(), go);
+    }
+}
+
+// A press on the thumb moves nothing, wherever it lies in the cell's share
+// of positions; a drag moves it as far as the pointer moved, and back where
+// it was pressed it is at the position it had. The list's own bar and a
+// stand-alone bar alike, at every position.
+TEST_F(ScrollListTest, APressOnTheThumbMovesNothingADragMovesItByThePointer) {
+    struct Bar {
+        const char* name;
+        int16_t col, first, last;  // its column, its track's first and last rows
+        std::function<int16_t()> position;
+        std::function<void(int16_t)> set;
+        int16_t maximum;
+    };
+    run_until_quiet(m);
+    Window* sb = create_window(top, 3, 36, 12, 36, "", -1, CLASS_SCROLLBAR, 60, -1, 0, FLAG_CHILD | FLAG_NOTAB,
+                               nullptr, nullptr, nullptr);
+    ASSERT_NE(sb, nullptr);
+    Rect sr = get_screen_rect(sb);
+    ASSERT_EQ(sr.bottom - sr.top, 9) << "ten rows, a track of eight";
+    const Bar bars[] = {
+        {"the list's own bar", BAR_COL, TOP_ROW + 1, BOTTOM_ROW - 1, [&] { return get_list_state(list).top; },
+         [&](int16_t v) { listbox_scroll_to(list, v); }, 20},
+        {"a stand-alone bar", sr.left, static_cast<int16_t>(sr.top + 1), static_cast<int16_t>(sr.bottom - 1), [&] { return sb->data[2]; },
+         [&](int16_t v) {
+             set_window_data(sb, 0, 20, v, 0);
+             send_message(sb, MSG_PAINT, 0, 0, nullptr);
+         },
+         20},
+    };
+    for (const Bar& b : bars) {
+        SCOPED_TRACE(b.name);
+        auto thumb = [&] {
+            for (int16_t r = b.first; r <= b.last; ++r)
+                if (shown_char(m, r, b.col) == 0xF0) return r;
+            return int16_t{-1};
+        };
+        for (int16_t v = 0; v <= b.maximum; ++v) {
+            SCOPED_TRACE("position " + std::to_string(v));
+            b.set(v);
+            run_until_quiet(m);
+            int16_t row = thumb();
+            ASSERT_GE(row, b.first);
+            click_at(m, row, b.col);
+            run_until_quiet(m);
+            EXPECT_EQ(b.position(), v) << "a press on the thumb";
+            mouse_down(m, row, b.col);
+            mouse_move(m, static_cast<int16_t>(row + 1), b.col);
+            mouse_move(m, row, b.col);
+            mouse_up(m, row, b.col);
+            run_until_quiet(m);
+            EXPECT_EQ(b.position(), v) << "dragged a cell and back";
+            int16_t to = row < b.last ? static_cast<int16_t>(row + 1) : static_cast<int16_t>(row - 1);
+            mouse_down(m, row, b.col);
+            mouse_move(m, to, b.col);
+            mouse_up(m, to, b.col);
+            run_until_quiet(m);
+            EXPECT_EQ(thumb(), to) << "dragged one cell: the thumb one cell";
+        }
     }
 }
 

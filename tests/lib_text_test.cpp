@@ -158,7 +158,10 @@ TEST_F(Field, EveryUpperCodeTypedComesBackAsTyped) {
 
 TEST_F(Field, ACharacterTheCodePageLacksRingsAndChangesNothing) {
     open(0, "Stra\xC3\x9F" "e");
-    for (const char* lacking : {"\xE2\x82\xAC", "\xC4\x9F", "\xE6\x97\xA5"}) {  // euro, g breve, a CJK sun
+    // Euro, g breve, a CJK sun; O slash, o slash, beta: alternates of Phi,
+    // phi and sharp s, which would read back as those.
+    for (const char* lacking :
+         {"\xE2\x82\xAC", "\xC4\x9F", "\xE6\x97\xA5", "\xC3\x98", "\xC3\xB8", "\xCE\xB2"}) {
         SCOPED_TRACE(lacking);
         int before = bells(m);
         std::vector<uint16_t> words = decoded(lacking);

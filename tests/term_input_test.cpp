@@ -581,7 +581,7 @@ TEST(TermInput, Utf8MapsToCodePage437) {
         {"\xc3\x87", "0080", "C cedilla"},
         {"\xc2\xa3", "009C", "pound"},
         {"\xe2\x96\x91", "00B0", "light shade"},
-        {"\xce\xb2", "00E1", "beta accepted for sharp s"},
+        {"\xc3\x9f", "00E1", "sharp s"},
         {"\xe2\x82\xac", "FF00", "euro: not in the code page, delivered as KEY_NOCHAR"},
         {"\xf0\x9f\x98\x80", "FF00", "emoji: not in the code page"},
         {"\xc4\x9f" "a", "FF00 1E61", "g breve, then a letter"},
@@ -590,11 +590,34 @@ TEST(TermInput, Utf8MapsToCodePage437) {
     });
 }
 
+TEST(TermInput, AnAlternateGlyphTypedIsACharacterTheCodePageLacks) {
+    // Taken, each would read back as another character (O slash as Phi).
+    check_table({
+        {"\xe2\x96\xb6", "FF00", "U+25B6 black right-pointing triangle (10h shows U+25BA)"},
+        {"\xe2\x97\x80", "FF00", "U+25C0 black left-pointing triangle (11h shows U+25C4)"},
+        {"\xe2\x97\x86", "FF00", "U+25C6 black diamond (04h shows U+2666)"},
+        {"\xc2\xa4", "FF00", "U+00A4 currency sign (0Fh shows U+263C)"},
+        {"\xce\xb2", "FF00", "U+03B2 beta (E1h is sharp s)"},
+        {"\xce\xbc", "FF00", "U+03BC mu (E6h is the micro sign)"},
+        {"\xe2\x84\xa6", "FF00", "U+2126 ohm sign (EAh is Omega)"},
+        {"\xc3\xb0", "FF00", "U+00F0 eth (EBh is delta)"},
+        {"\xcf\x95", "FF00", "U+03D5 phi symbol (EDh is phi)"},
+        {"\xe2\x88\x85", "FF00", "U+2205 empty set"},
+        {"\xc3\xb8", "FF00", "U+00F8 o slash"},
+        {"\xe2\x88\x88", "FF00", "U+2208 element of (EEh is epsilon)"},
+        {"\xc3\x98", "FF00", "U+00D8 O slash (E8h is Phi)"},
+        {"\xef\xbf\xbd", "FF00", "U+FFFD replacement character (FEh is the square)"},
+        {"\xcf\x86", "00ED", "phi itself"},
+        {"\xce\xa6", "00E8", "Phi itself"},
+    });
+}
+
 TEST(TermInput, EveryGlyphTypesItsOwnCode) {
     // What is shown can be typed back (a paste of the screen, a compose key).
     for (int code = 0x01; code < 0x100; ++code) {
         if (code >= 0x20 && code < 0x7F) continue;  // ASCII has its keys
         EXPECT_EQ(cp437_from_unicode(cp437_glyph(static_cast<uint8_t>(code))), code) << "code " << code;
+        EXPECT_EQ(cp437_from_typed(cp437_glyph(static_cast<uint8_t>(code))), code) << "typed, code " << code;
     }
     EXPECT_EQ(cp437_from_unicode(U' '), 0x20) << "the blank is the space, not 0x00";
     EXPECT_EQ(cp437_from_unicode(0x25B6), 0x10) << "alternate: black right-pointing triangle";

@@ -209,6 +209,80 @@ TEST_F(KitTest, AStuckProgramIsReportedAfterThePatience) {
     EXPECT_LT(stuckat - start, 2000 + 2 * 55 + 1);
 }
 
+bool a_window_pressed() {
+    for (const Window* w = ui.window_list; w; w = w->next)
+        if (w->state & STATE_PRESSED) return true;
+    return false;
+}
+
+// mouse_down in one step, a look, mouse_up in the next: the button held is
+// quiet, the look comes at once and sees the button pressed, not yet acted.
+TEST_F(KitTest, AHeldButtonIsQuietBetweenMouseDownAndMouseUp) {
+    int64_t downat = -1, lookedat = -1;
+    bool pressed = false;
+    when_quiet(m, [&] {
+        Point ok = find_text(m, "OK");
+        downat = m.dev.clock;
+        mouse_down(m, ok.row, ok.col);
+    });
+    when_quiet(m, [&] {
+        lookedat = m.dev.clock;
+        pressed = a_window_pressed();
+        EXPECT_TRUE(is_quiet(m));
+        Point ok = find_text(m, "OK");
+        mouse_up(m, ok.row, ok.col);
+    });
+    EXPECT_EQ(message_box("Note", "Hold it.", button_def(ID_OK), nullptr, nullptr, 0, 0), ID_OK);
+    EXPECT_TRUE(pressed) << "the button shows its pressed look while held";
+    EXPECT_LE(lookedat - downat, 55) << "the look came at once, not after the patience";
+}
+
+// Held with no step left to let go: the patience runs as for any wait.
+TEST_F(KitTest, AButtonHeldForEverIsReportedAfterThePatience) {
+    m.dev.patience_ms = 2000;
+    int64_t downat = -1, stuckat = -1;
+    when_quiet(m, [&] {
+        Point ok = find_text(m, "OK");
+        downat = m.dev.clock;
+        mouse_down(m, ok.row, ok.col);
+    });
+    m.dev.on_stuck = [&] {
+        stuckat = m.dev.clock;
+        Point ok = find_text(m, "OK");
+        mouse_up(m, ok.row, ok.col);
+    };
+    EXPECT_EQ(message_box("Note", "Hold it.", button_def(ID_OK), nullptr, nullptr, 0, 0), ID_OK);
+    EXPECT_GT(stuckat - downat, 2000);
+    EXPECT_LT(stuckat - downat, 2000 + 2 * 55 + 1);
+}
+
+// Waits that never become quiet, or with nothing ever scripted, end the
+// test with the screen too, and long before the device's own 48 hours.
+TEST(KitDeathTest, AWaitThatNeverEndsIsReportedWithTheScreen) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            TestMachine m;
+            ui_start(UI_BACKGROUND);
+            m.dev.patience_ms = 500;
+            when_quiet(m, [] {
+                for (Window* w = ui.window_list; w; w = w->next)
+                    if (w->idclass == CLASS_BUTTON) set_capture(w);  // the program's own capture, no button held
+            });
+            when_quiet(m, [] {});
+            message_box("Note", "Captured.", button_def(ID_OK), nullptr, nullptr, 0, 0);
+        },
+        "never became quiet for the next step(.|\n)*Captured\\.");
+    EXPECT_DEATH(
+        {
+            TestMachine m;
+            ui_start(UI_BACKGROUND);
+            m.dev.idle_limit_ms = 10 * 3600 * 1000;
+            message_box("Note", "Nobody comes.", button_def(ID_OK), nullptr, nullptr, 0, 0);
+        },
+        "nothing scripted(.|\n)*Nobody comes\\.");
+}
+
 TEST(KitDeathTest, AStuckProgramWithoutAHandlerEndsTheTestWithTheScreen) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
@@ -248,6 +322,11 @@ TEST_F(KitTest, ShownPageReaders) {
     EXPECT_EQ(hi.row, 6);
     EXPECT_EQ(hi.col, 15);
     EXPECT_EQ(shown_screen(m).size(), 25u * 81 - 1);
+    // The UTF-8 readers join rows with '\n' too, not with the glyph of 0Ah.
+    EXPECT_EQ(shown_text_utf8(m, Rect{4, 10, 6, 11}), "\u250C\u2500\n\u2502 \n\u2502 ");
+    std::string rows;
+    for (int r = 0; r < 25; ++r) rows += (r ? "\n" : "") + shown_text_utf8(m, r);
+    EXPECT_EQ(shown_screen_utf8(m), rows);
 }
 
 // The machine stops a window system still running when it goes, so the

@@ -46,7 +46,7 @@ Greeting run_hello() {
     Window* top = create_from_template(hello_dialog);
     if (!top) return g;
     g.ok = run_modal(0) == ID_OK;
-    g.name = get_window_text(find_window_by_id(top, ID_NAME));
+    g.name = get_window_text_utf8(find_window_by_id(top, ID_NAME));
     g.shout = is_checked(find_window_by_id(top, ID_SHOUT)) != 0;
     close_window(top);
     if (g.ok) message_box("Hello", greeting_text(g).c_str(), button_def(ID_OK), nullptr, nullptr, 0, 0);

@@ -5,7 +5,7 @@
 
 struct Greeting {
     bool ok;           // OK was chosen, not Cancel
-    std::string name;  // what was typed in the edit box
+    std::string name;  // what was typed in the edit box, in UTF-8
     bool shout;        // the check box
 };
 

@@ -35,6 +35,8 @@ const Case cases[] = {
     {"nothing typed, OK clicked", "", false, true, false, "Hello, whoever you are!"},
     {"a name longer than the kit's 15-key buffer", "Grace Brewster Hopper", false, false, false,
      "Hello, Grace Brewster Hopper!"},
+    {"an accented name, given back in UTF-8", "Zo\xC3\xAB \xC3\x85str\xC3\xB6m", false, false, false,
+     "Hello, Zo\xC3\xAB \xC3\x85str\xC3\xB6m!"},
     {"Esc cancels", "Ada", true, false, true, nullptr},
     {"Cancel clicked", "Ada", false, true, true, nullptr},
 };

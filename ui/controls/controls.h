@@ -192,8 +192,17 @@ int32_t scroll_thumb(const ScrollState& s, int32_t track);
 // The position whose thumb lies nearest to track cell cell.
 int16_t scroll_value_at(const ScrollState& s, int32_t track, int32_t cell);
 int16_t scrollbar_part(const Rect& r, const ScrollState& s, int32_t point);
-// The position for the thumb dragged to point (its row or column counts).
-int16_t scrollbar_drag(const Rect& r, const ScrollState& s, int32_t point);
+// Where the thumb was pressed: the pointer's row or column along the bar,
+// and the position then.
+struct ThumbGrab {
+    int16_t at;
+    int16_t position;
+};
+ThumbGrab thumb_grab(const Rect& r, const ScrollState& s, int32_t point);
+// The position for the thumb pressed at g and dragged to point: the press's
+// own position while the pointer is back where it pressed, else the thumb
+// moved as far as the pointer moved along the bar.
+int16_t scrollbar_drag(const Rect& r, const ScrollState& s, ThumbGrab g, int32_t point);
 // The track's length, at least 1: what a click on the track moves.
 int16_t scrollbar_page(const Rect& r);
 int16_t scroll_clamp(const ScrollState& s, int32_t value);

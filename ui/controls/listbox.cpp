@@ -11,7 +11,8 @@
 // on MSG_DESTROY; the texts belong to the application); more[0] the part
 // of the own bar held by the mouse, more[1] the timer ticks since, more[2]
 // and more[3] the tick and item (plus 1) of the last click, for the double
-// click. Invariants: count
+// click, more[4] and more[5] where the own bar's thumb was pressed (its
+// ThumbGrab). Invariants: count
 // <= capacity, no array means count and capacity 0, and after every paint
 // with items top <= current < top + rows. Nothing is written outside the
 // array or outside the list's rectangle, whatever the state holds.
@@ -163,7 +164,9 @@ void bar_action(Window* w, const Rect& r, int16_t part, int32_t point) {
     case SB_LINEDOWN: scroll_to(w, r, s.top + 1); break;
     case SB_PAGEUP: scroll_to(w, r, s.top - page); break;
     case SB_PAGEDOWN: scroll_to(w, r, s.top + page); break;
-    case SB_THUMB: scroll_to(w, r, scrollbar_drag(bar_rect(r), bar_state(w, r, s), point)); break;
+    case SB_THUMB:
+        scroll_to(w, r, scrollbar_drag(bar_rect(r), bar_state(w, r, s), ThumbGrab{w->more[4], w->more[5]}, point));
+        break;
     default: break;
     }
 }
@@ -180,6 +183,13 @@ void press_bar(Window* w, const Rect& r, int32_t lparam) {
     set_capture(w);
     w->more[0] = part;
     w->more[1] = 0;
+    if (part == SB_THUMB) {
+        // A press on the thumb moves nothing; a drag moves it from here.
+        ThumbGrab g = thumb_grab(bar_rect(r), bar_state(w, r, s), lparam);
+        w->more[4] = g.at;
+        w->more[5] = g.position;
+        return;
+    }
     bar_action(w, r, part, lparam);
 }
 

@@ -10,7 +10,8 @@
 //
 // Scroll bar data: data[0] minimum, data[1] maximum, data[2] position,
 // data[3] bit 0 = nothing to scroll (drawn blank); more[0] the part held by
-// the mouse, more[1] the timer ticks since the press. Progress bar data:
+// the mouse, more[1] the timer ticks since the press, more[2] and more[3]
+// where the thumb was pressed (its ThumbGrab). Progress bar data:
 // data[0] the percentage, 0 to 100.
 //
 // The thumb lies on the track whatever the data say: a position outside
@@ -112,11 +113,21 @@ int16_t scrollbar_part(const Rect& r, const ScrollState& s, int32_t point) {
     return at < t ? SB_PAGEUP : SB_PAGEDOWN;
 }
 
-int16_t scrollbar_drag(const Rect& r, const ScrollState& s, int32_t point) {
+ThumbGrab thumb_grab(const Rect& r, const ScrollState& s, int32_t point) {
+    Line l = line_of(r);
+    int16_t at = l.down ? point_row(point) : point_col(point);
+    return ThumbGrab{at, s.position};
+}
+
+int16_t scrollbar_drag(const Rect& r, const ScrollState& s, ThumbGrab g, int32_t point) {
     Line l = line_of(r);
     if (!l.ok) return s.position;
-    int32_t i = l.down ? point_row(point) : point_col(point);
-    return scroll_value_at(s, track_length(l), i - l.first - 1);
+    int32_t moved = (l.down ? point_row(point) : point_col(point)) - g.at;
+    if (moved == 0) return g.position;
+    ScrollState then = s;
+    then.position = g.position;
+    int32_t track = track_length(l);
+    return scroll_value_at(s, track, scroll_thumb(then, track) + moved);
 }
 
 int16_t scrollbar_page(const Rect& r) {
@@ -165,7 +176,7 @@ void scroll_by_part(Window* w, int16_t part, int32_t point) {
     case SB_LINEDOWN: to = s.position + 1; break;
     case SB_PAGEUP: to = s.position - scrollbar_page(r); break;
     case SB_PAGEDOWN: to = s.position + scrollbar_page(r); break;
-    case SB_THUMB: to = scrollbar_drag(r, s, point); break;
+    case SB_THUMB: to = scrollbar_drag(r, s, ThumbGrab{w->more[2], w->more[3]}, point); break;
     default: return;
     }
     move_to(w, scroll_clamp(s, to));
@@ -180,6 +191,13 @@ int16_t scrollbar_mouse(Window* w, int16_t msg, int16_t wparam, int32_t lparam) 
         set_capture(w);
         w->more[0] = part;
         w->more[1] = 0;
+        if (part == SB_THUMB) {
+            // A press on the thumb moves nothing; a drag moves it from here.
+            ThumbGrab g = thumb_grab(r, state_of(w), lparam);
+            w->more[2] = g.at;
+            w->more[3] = g.position;
+            return 1;
+        }
         scroll_by_part(w, part, lparam);
         return 1;
     }
