@@ -31,6 +31,8 @@
 #include <regex>
 #include <set>
 
+#include "tests/support/pty.h"
+
 using namespace velm;
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -140,10 +142,7 @@ struct Pty {
     std::string out;
 
     Pty() {
-        winsize ws{};
-        ws.ws_row = 25;
-        ws.ws_col = 80;
-        pid = forkpty(&master, nullptr, nullptr, &ws);
+        pid = fork_in_pty(&master);
         if (pid == 0) shell();
     }
     ~Pty() {
@@ -496,10 +495,7 @@ TEST(TermModes, ADumbTerminalIsToldInOneLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
         int master = -1;
-        winsize ws{};
-        ws.ws_row = 25;
-        ws.ws_col = 80;
-        pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+        pid_t pid = fork_in_pty(&master);
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             if (c.term)

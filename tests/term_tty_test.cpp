@@ -17,6 +17,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/pty.h"
+
 namespace {
 
 const std::string TODO = std::string(QZ_BINARY_DIR) + "/todo";
@@ -90,9 +92,8 @@ TEST(ControllingTerminal, ARedirectedProgramDrawsOnItsTerminal) {
     for (const Redirect& r : cases) {
         SCOPED_TRACE(std::string(r.input ? "input redirected " : "") + (r.output ? "output redirected" : ""));
         Files f;
-        winsize size{25, 80, 0, 0};
         int master = -1;
-        pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+        pid_t pid = fork_in_pty(&master);
         ASSERT_GE(pid, 0);
         if (pid == 0) exec_todo(r, f.out, f.err);
         std::string seen;
@@ -122,9 +123,8 @@ TEST(ControllingTerminal, ARedirectedProgramDrawsOnItsTerminal) {
 // An item typed with a letter beyond ASCII is written in UTF-8, as typed.
 TEST(ControllingTerminal, AnItemIsWrittenInUtf8) {
     Files f;
-    winsize size{25, 80, 0, 0};
     int master = -1;
-    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    pid_t pid = fork_in_pty(&master);
     ASSERT_GE(pid, 0);
     if (pid == 0) exec_todo({false, true}, f.out, f.err);
     std::string seen;
@@ -157,10 +157,7 @@ TEST(ControllingTerminal, WithoutAnyTerminalTheProgramSaysSoInOneLine) {
 TEST(ControllingTerminal, ClosedUnderADialogTheProgramSavesAndEnds) {
     Files f;
     int master = -1;
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+    pid_t pid = fork_in_pty(&master);
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         std::string prog = std::string(QZ_BINARY_DIR) + "/savegone";
