@@ -64,6 +64,11 @@ ScrollState state_of(const Window* w) { return ScrollState{w->data[0], w->data[1
 
 }  // namespace
 
+ScrollState get_scroll_state(const Window* w) {
+    if (!w || w->idclass != CLASS_SCROLLBAR) return ScrollState{0, 0, 0, 1};
+    return state_of(w);
+}
+
 int32_t scroll_thumb(const ScrollState& s, int32_t track) {
     if (track < 1) return -1;
     int32_t range = static_cast<int32_t>(s.maximum) - s.minimum;
@@ -287,6 +292,13 @@ int16_t scrollbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam
 int16_t progressbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
     if (msg == MSG_PAINT) return paint_progress(w);
     return default_handler(w, msg, wparam, lparam, other);
+}
+
+int16_t progress_value(const Window* w) {
+    if (!w || w->idclass != CLASS_PROGRESSBAR) return -1;
+    // As the bar draws it: anything past 100 shows full.
+    uint16_t percent = static_cast<uint16_t>(w->data[0]);
+    return static_cast<int16_t>(percent > 100 ? 100 : percent);
 }
 
 void set_progress(Window* w, int16_t value) {
