@@ -465,7 +465,8 @@ TEST_F(MsgBoxTest, AMessageTallerThanTheScreenKeepsTheLinesThatFit) {
     // 25 rows hold 16 lines; the last line kept tells that more was left out.
     auto numbered = [](int n, const std::string& last = "") {
         std::string s;
-        for (int i = 0; i < n; ++i) s += (i ? "\n" : "") + (i == n - 1 && !last.empty() ? last : "line " + std::to_string(i));
+        for (int i = 0; i < n; ++i)
+            s += (i ? "\n" : "") + (i == n - 1 && !last.empty() ? last : "line " + std::to_string(i));
         return s;
     };
     const std::string w70(70, 'w');
