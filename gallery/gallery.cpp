@@ -103,7 +103,7 @@ int16_t dialog_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, W
         return 1;
     }
     if (msg == MSG_TIMER && wparam == FILL_TIMER && progress) {
-        int16_t v = static_cast<int16_t>(progress->data[0] + 2);
+        int16_t v = static_cast<int16_t>(progress_value(progress) + 2);
         set_progress(progress, v);
         if (v >= fill_target) kill_timer(dlg, FILL_TIMER);
         return 1;
@@ -180,7 +180,7 @@ Choice run_gallery() {
         c.level = cp437_to_utf8(label);
     }
     c.fruit = listbox_item_text_utf8(list, get_list_state(list).current);
-    c.percent = find_window_by_id(top, ID_PROGRESS)->data[0];
+    c.percent = progress_value(find_window_by_id(top, ID_PROGRESS));
     close_window(top);
     return c;
 }

@@ -27,12 +27,14 @@ struct MsgBoxTest : ControlsTest {
     Rect boxrect{};
     std::vector<Rect> buttons;    // screen rectangles of the buttons, in order
     std::vector<uint16_t> buttonstate;
+    std::vector<std::string> labels;  // the buttons' texts, code page 437
+    std::string message;              // the message window's text, code page 437
 
     Cell shown_cell(int row, int col) const {
-        return {shown[2 * (row * 80 + col)], shown[2 * (row * 80 + col) + 1]};
+        return {shown[2 * (row * video_columns + col)], shown[2 * (row * video_columns + col) + 1]};
     }
     Cell before_cell(int row, int col) const {
-        return {before[2 * (row * 80 + col)], before[2 * (row * 80 + col) + 1]};
+        return {before[2 * (row * video_columns + col)], before[2 * (row * video_columns + col) + 1]};
     }
     std::string shown_text(int row, int col, int n) const {
         std::string s;
@@ -45,6 +47,8 @@ struct MsgBoxTest : ControlsTest {
     int16_t run(const char* title, const char* msg, const ButtonDef* a, const ButtonDef* b, const ButtonDef* c,
                 int16_t def, std::vector<Input> inputs, int32_t timeout = 0) {
         before = snapshot();
+        labels.clear();
+        message.clear();
         bool seen = false;
         m.dev.on_idle = [&, inputs](MemoryDevice& d) {
             if (seen) return;
@@ -55,11 +59,14 @@ struct MsgBoxTest : ControlsTest {
             q.idclass = CLASS_WINDOW;
             if (Window* box = find_window(nullptr, &q, MATCH_ID | MATCH_CLASS)) {
                 boxrect = box->rectwin;
-                for (Window* w = box->next; w; w = w->next)
+                for (Window* w = box->next; w; w = w->next) {
                     if (w->idclass == CLASS_BUTTON) {
                         buttons.push_back(get_screen_rect(w));
                         buttonstate.push_back(w->state);
+                        labels.push_back(w->text);
                     }
+                    if (w->idclass == CLASS_STATICTEXT) message = w->text;
+                }
             }
             int64_t at = d.clock;
             for (const Input& in : inputs) {
@@ -325,7 +332,8 @@ TEST_F(MsgBoxTest, ClickOnTheTitleOfABoxWiderThanTheScreen) {
     // must not land off the screen's left edge, where its saved screen could
     // not be put back.
     std::string wide(100, 'w');
-    EXPECT_EQ(run("Big", wide.c_str(), button_def(ID_YES), nullptr, nullptr, 0, {click(9, 40), key(KEY_Y)}), ID_YES);
+    EXPECT_EQ(run("Big", wide.c_str(), button_def(ID_YES), nullptr, nullptr, 0, {click(8, 40), key(KEY_Y)}), ID_YES);
+    EXPECT_EQ(boxrect.top, 7) << "the title bar is on row 8";
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -340,9 +348,9 @@ TEST_F(MsgBoxTest, BoxTooLargeForTheScreenStaysOnIt) {
     for (int i = 1; i < 20; ++i) twenty_lines += "\nline";
     const OversizeCase cases[] = {
         {"one column too wide when centred", std::string(70, 'w'), 8, 0},
-        {"wider than the screen", std::string(100, 'w'), 8, 0},
+        {"wider than the screen: two lines", std::string(100, 'w'), 7, 0},
         {"taller than the screen", twenty_lines, 0, 31},
-        {"wider than the screen, odd bytes", "10ccccccc__cxxabiv120__si" + std::string(45, '\xBD') + "Quit", 8, 0},
+        {"wider than the screen, odd bytes", "10ccccccc__cxxabiv120__si" + std::string(45, '\xBD') + "Quit", 7, 0},
     };
     for (const OversizeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,6 +363,220 @@ TEST_F(MsgBoxTest, BoxTooLargeForTheScreenStaysOnIt) {
         std::vector<uint8_t> after = snapshot();
         for (size_t i = 0; i < after.size(); ++i)
             if (after[i] != before[i]) ADD_FAILURE() << "cell " << i / 2 << (i % 2 ? " attribute" : " character");
+    }
+}
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out(1);
+    for (char c : text) {
+        if (c == '\n')
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+
+// Every cell outside the box and its shadow is as it was while the box is
+// open, the box stands inside the desktop, and the screen is whole again
+// after it.
+void expect_only_the_box(const MsgBoxTest& t) {
+    EXPECT_GE(t.boxrect.top, ui.desktop.top);
+    EXPECT_GE(t.boxrect.left, ui.desktop.left);
+    EXPECT_LE(t.boxrect.bottom, ui.desktop.bottom);
+    EXPECT_LE(t.boxrect.right, ui.desktop.right);
+    int outside = 0;
+    for (int row = 0; row < video_rows; ++row)
+        for (int col = 0; col < video_columns; ++col) {
+            bool inside = row >= t.boxrect.top && row <= t.boxrect.bottom && col >= t.boxrect.left &&
+                          col <= t.boxrect.right;
+            if (!inside && !(t.shown_cell(row, col) == t.before_cell(row, col)) && ++outside <= 5)
+                ADD_FAILURE() << "drawn outside the box at " << row << "," << col;
+        }
+    EXPECT_TRUE(MsgBoxTest::snapshot() == t.before) << "the screen is not as it was";
+}
+
+struct WrapCase {
+    const char* name;
+    std::string msg;
+    std::vector<std::string> want;  // the lines shown, code page 437
+};
+
+TEST_F(MsgBoxTest, LinesWiderThanTheScreenAllowsAreWrappedAtSpaces) {
+    // 80 columns: the box and its shadow hold lines of 70 cells.
+    const std::string w70(70, 'w'), w60(60, 'w'), w20(20, 'w');
+    const WrapCase cases[] = {
+        {"a line that fits stays whole", w70, {w70}},
+        {"one cell more is cut off", w70 + "w", {w70, "w"}},
+        {"at the last space that fits", w60 + " " + w20, {w60, w20}},
+        {"a space just past the edge", w70 + " abc", {w70, "abc"}},
+        {"a space on the last cell", std::string(69, 'w') + " ww", {std::string(69, 'w'), "ww"}},
+        {"the spaces of a break go", w60 + "   " + w20, {w60, w20}},
+        {"trailing spaces make no line", w70 + "     ", {w70}},
+        {"a word longer than a line starts its own", "ab " + std::string(100, 'w'), {"ab", w70, std::string(30, 'w')}},
+        {"each line of several", "short\n" + std::string(75, 'w') + "\nend", {"short", w70, "wwwww", "end"}},
+        {"UTF-8 is wrapped by cells", repeat("\xC3\xBC", 75), {std::string(70, '\x81'), std::string(5, '\x81')}},
+        {"code page 437 bytes", std::string(75, '\xDB'), {std::string(70, '\xDB'), std::string(5, '\xDB')}},
+    };
+    for (const WrapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run("Wrap", c.msg.c_str(), button_def(ID_OK), nullptr, nullptr, 0, {key(KEY_ENTER)}), ID_OK);
+        EXPECT_EQ(lines_of(message), c.want);
+        size_t longest = 0;
+        for (const std::string& l : c.want) longest = std::max(longest, l.size());
+        EXPECT_EQ(boxrect.right - boxrect.left + 1, static_cast<int>(std::max<size_t>(longest + 8, 18)) + 2);
+        EXPECT_EQ(boxrect.bottom - boxrect.top + 1, static_cast<int>(c.want.size()) + 9);
+        // The first line is on the box's fourth row, as the box shows it.
+        std::string first = shown_text(boxrect.top + 3, boxrect.left + 2, boxrect.right - boxrect.left - 5);
+        EXPECT_NE(first.find(c.want[0]), std::string::npos) << first;
+        expect_only_the_box(*this);
+    }
+}
+
+TEST_F(MsgBoxTest, AParagraphIsWrappedAtTheLastSpaceThatFits) {
+    std::string text;
+    const char* words[] = {"a", "message", "of", "many", "words,", "some", "longer", "than", "others:", "wrapped"};
+    for (int i = 0; i < 120; ++i) text += std::string(i ? " " : "") + words[i * 7 % 10];
+    EXPECT_EQ(run("Words", text.c_str(), button_def(ID_OK), nullptr, nullptr, 0, {key(KEY_ENTER)}), ID_OK);
+    std::vector<std::string> got = lines_of(message);
+    ASSERT_GT(got.size(), 1u);
+    std::string joined;
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_LE(got[i].size(), 70u) << i;
+        EXPECT_NE(got[i].front(), ' ') << i;
+        EXPECT_NE(got[i].back(), ' ') << i;
+        // The next line's first word would not have fitted on this one.
+        if (i + 1 < got.size()) {
+            EXPECT_GT(got[i].size() + 1 + got[i + 1].find(' '), 70u) << i;
+        }
+        joined += (i ? " " : "") + got[i];
+    }
+    EXPECT_EQ(joined, text) << "no word cut, none lost";
+    expect_only_the_box(*this);
+}
+
+TEST_F(MsgBoxTest, AMessageTallerThanTheScreenKeepsTheLinesThatFit) {
+    // 25 rows hold 16 lines; the last line kept tells that more was left out.
+    auto numbered = [](int n, const std::string& last = "") {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += (i ? "\n" : "") + (i == n - 1 && !last.empty() ? last : "line " + std::to_string(i));
+        return s;
+    };
+    const std::string w70(70, 'w');
+    struct Case {
+        const char* name;
+        std::string msg;
+        size_t lines;
+        std::string last;
+    } cases[] = {
+        {"sixteen lines fit", numbered(16), 16, "line 15"},
+        {"seventeen do not", numbered(17), 16, "line 15..."},
+        {"a full last line makes room for the mark", numbered(16, w70) + "\nmore", 16, std::string(67, 'w') + "..."},
+        {"wrapped lines count", numbered(15) + "\n" + std::string(75, 'w'), 16, std::string(67, 'w') + "..."},
+        {"thousands of lines", numbered(5000), 16, "line 15..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run("Tall", c.msg.c_str(), button_def(ID_OK), nullptr, nullptr, 0, {key(KEY_ENTER)}), ID_OK);
+        std::vector<std::string> got = lines_of(message);
+        EXPECT_EQ(got.size(), c.lines);
+        EXPECT_EQ(got.back(), c.last);
+        EXPECT_EQ(got.front(), "line 0");
+        EXPECT_TRUE(equal_rect(boxrect, Rect{0, boxrect.left, 24, boxrect.right}));
+        expect_only_the_box(*this);
+    }
+}
+
+TEST_F(MsgBoxTest, LabelsTooWideForTheScreenAreCut) {
+    // 80 columns hold buttons of 22 cells three abreast (labels of 18), 34
+    // two abreast, 70 alone (labels of 66).
+    std::string long_label = "&" + std::string(99, 'l');
+    const ButtonDef wide = {long_label.c_str(), 42}, wide2 = {long_label.c_str(), 43}, wide3 = {long_label.c_str(), 44};
+    const ButtonDef lined = {"&Line feed\nafter", 45};
+    struct Case {
+        const char* name;
+        std::vector<const ButtonDef*> defs;
+        int width;                         // of each button
+        std::vector<std::string> labels;   // as the buttons hold them
+    } cases[] = {
+        {"one", {&wide}, 70, {"&" + std::string(66, 'l')}},
+        {"two", {&wide, &wide2}, 34, {"&" + std::string(30, 'l'), "&" + std::string(30, 'l')}},
+        {"three", {&wide, &wide2, &wide3}, 22, std::vector<std::string>(3, "&" + std::string(18, 'l'))},
+        {"beside a short one", {button_def(ID_OK), &wide2, &lined}, 22,
+         {"OK", "&" + std::string(18, 'l'), "&Line feed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buttons.clear();
+        buttonstate.clear();
+        const ButtonDef* d[3] = {nullptr, nullptr, nullptr};
+        for (size_t i = 0; i < c.defs.size(); ++i) d[i] = c.defs[i];
+        EXPECT_EQ(run("Labels", "x", d[0], d[1], d[2], 0, {key(KEY_ENTER)}), c.defs[0]->id);
+        EXPECT_EQ(labels, c.labels);
+        ASSERT_EQ(buttons.size(), c.defs.size());
+        for (const Rect& b : buttons) EXPECT_EQ(b.right - b.left + 1, c.width);
+        EXPECT_EQ(buttons.front().left, 4);
+        EXPECT_EQ(buttons.back().right, 73);
+        expect_only_the_box(*this);
+    }
+}
+
+TEST_F(MsgBoxTest, NothingIsDrawnOffTheScreenWhateverItsSize) {
+    std::string paragraph;
+    for (int i = 0; i < 5000; ++i) paragraph += (i ? " " : "") + std::string(1 + i % 9, 'a' + i % 26);
+    std::string many;
+    for (int i = 0; i < 3000; ++i) many += "line " + std::to_string(i) + "\n";
+    const std::string line(32763, 'w'), title(40000, 't'), label(300, 'b');
+    const ButtonDef big1 = {label.c_str(), 11}, big2 = {label.c_str(), 12}, big3 = {label.c_str(), 13};
+    struct Content {
+        const char* name;
+        const char* title;
+        const char* msg;
+        const ButtonDef *a, *b, *c;
+    } contents[] = {
+        {"a line of 32 763 cells", "Long", line.c_str(), button_def(ID_OK), nullptr, nullptr},
+        {"a paragraph of 5 000 words", "Words", paragraph.c_str(), button_def(ID_OK), nullptr, nullptr},
+        {"3 000 lines", "Lines", many.c_str(), button_def(ID_OK), nullptr, nullptr},
+        {"a title of 40 000 cells", title.c_str(), "x", button_def(ID_OK), nullptr, nullptr},
+        {"labels of 300 cells", "Labels", "x", &big1, &big2, &big3},
+        {"all at once", title.c_str(), line.c_str(), &big1, &big2, &big3},
+    };
+    struct Screen {
+        int16_t rows, cols;
+        uint16_t bars;
+        int lines, width;  // the most the message shows
+    } screens[] = {
+        {25, 80, 0, 16, 70},
+        {24, 80, UI_MENUBAR | UI_STATUSBAR, 13, 70},
+        {128, 255, 0, 119, 245},
+        {128, 255, UI_MENUBAR | UI_STATUSBAR, 117, 245},
+    };
+    for (const Screen& s : screens) {
+        ui_stop();
+        resize_terminal(m, s.rows, s.cols);
+        ASSERT_EQ(ui_start(UI_BACKGROUND | UI_TERMSIZE | s.bars), 0);
+        ASSERT_EQ(video_columns, s.cols);
+        for (const Content& c : contents) {
+            SCOPED_TRACE(std::to_string(s.cols) + " x " + std::to_string(s.rows) + (s.bars ? " with bars, " : ", ") +
+                         c.name);
+            buttons.clear();
+            buttonstate.clear();
+            EXPECT_EQ(run(c.title, c.msg, c.a, c.b, c.c, 0, {key(KEY_ENTER)}), c.a->id);
+            std::vector<std::string> got = lines_of(message);
+            EXPECT_LE(got.size(), static_cast<size_t>(s.lines));
+            for (const std::string& l : got) EXPECT_LE(l.size(), static_cast<size_t>(s.width));
+            if (c.msg == many.c_str() || c.msg == line.c_str()) {
+                EXPECT_EQ(got.size(), static_cast<size_t>(s.lines)) << "as many lines as fit";
+            }
+            expect_only_the_box(*this);
+        }
     }
 }
 

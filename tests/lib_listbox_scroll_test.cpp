@@ -362,4 +362,118 @@ TEST(ListInsideABar, TheBarScrollsTheList) {
     close_window(top);
 }
 
+// A program of 1.01 linked a bar to a list by handling the bar's MSG_CLICK,
+// reading the bar's position and scrolling the list to it itself. The bar
+// now moves at the press and tells SN_CHANGE; the click must still follow
+// on a release inside it, once, after the move. A list's own bar, in the
+// same dialog, moves its list once a click and sends no click.
+namespace old_program {
+
+constexpr int16_t ID_BAR = 70, ID_CARDS = 71, ID_OWN = 72;
+std::vector<std::string> heard;  // what the dialog handler saw, in order
+
+// A control's click that it leaves reaches the dialog's handler as the
+// dialog's own message, the release's point in lparam.
+int16_t dialog(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (msg == MSG_CLICK) {
+        Window* bar = find_window_by_id(w, ID_BAR);
+        if (!point_in_rect(lparam, get_screen_rect(bar))) {
+            heard.push_back("click elsewhere");
+            return 1;
+        }
+        heard.push_back("click " + std::to_string(bar->data[2]));
+        Window* cards = find_window_by_id(w, ID_CARDS);
+        // The card at the top is the one shown: the list keeps its
+        // current item in view.
+        ListState s = get_list_state(cards);
+        s.top = s.current = bar->data[2];
+        set_list_state(cards, s);
+        send_message(cards, MSG_PAINT, 0, 0, nullptr);
+        return 1;
+    }
+    if (msg == MSG_COMMAND && wparam == ID_BAR && lparam == SN_CHANGE)
+        heard.push_back("change " + std::to_string(w->data[2]));
+    return window_handler(w, msg, wparam, lparam, other);
+}
+
+// The dialog at (2, 10): the cards at rows 4-13, columns 12-31, the bar in
+// column 32 (arrows on rows 4 and 13); the list with its own bar at rows
+// 4-13, columns 36-50, that bar in column 50.
+const WindowTemplate form[] = {
+    {2, 10, 20, 44, "", -1, CLASS_WINDOW, 100, -1, FRAME_SINGLE, 0, 0, 0, dialog},
+    {2, 2, 10, 20, "", -1, CLASS_LISTBOX, ID_CARDS, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+    {2, 22, 10, 1, "", -1, CLASS_SCROLLBAR, ID_BAR, -1, 0, FLAG_CHILD | FLAG_NOTAB, 0, 0, nullptr},
+    {2, 26, 10, 15, "", -1, CLASS_LISTBOX, ID_OWN, -1, LS_SCROLLBAR, FLAG_CHILD, 0, 0, nullptr},
+    {16, 4, 3, 10, "OK", -1, CLASS_BUTTON, ID_OK, -1, 0, FLAG_CHILD | FLAG_DEFAULT, 0, 0, nullptr},
+    {},
+};
+
+TEST(AProgramOf101, ScrollsItsListOnTheBarsClick) {
+    heard.clear();
+    TestMachine m;
+    ASSERT_EQ(ui_start(UI_BACKGROUND), 0);
+    Window* top = create_from_template(form);
+    ASSERT_NE(top, nullptr);
+    Window* cards = find_window_by_id(top, ID_CARDS);
+    Window* own = find_window_by_id(top, ID_OWN);
+    Window* bar = find_window_by_id(top, ID_BAR);
+    std::vector<std::string> names;
+    for (int i = 0; i < 30; ++i) names.push_back("Card " + std::to_string(i));
+    for (Window* list : {cards, own}) {
+        listbox_init(list, 30);
+        for (const std::string& n : names) {
+            ListItem it{0, 0, 0, n.c_str()};
+            listbox_set_item(list, &it, -1);
+        }
+        send_message(list, MSG_PAINT, 0, 0, nullptr);
+    }
+    set_window_data(bar, 0, 20, 0, 0);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int16_t top;  // the cards' first item after it
+        std::vector<std::string> heard;
+    } steps[] = {
+        {"the down arrow", [&] { click_at(m, 13, 32); }, 1, {"change 1", "click 1"}},
+        {"again", [&] { click_at(m, 13, 32); }, 2, {"change 2", "click 2"}},
+        {"the track below the thumb: a page", [&] { click_at(m, 12, 32); }, 10, {"change 10", "click 10"}},
+        {"the up arrow", [&] { click_at(m, 4, 32); }, 9, {"change 9", "click 9"}},
+        {"the thumb dragged to the end",
+         [&] {
+             mouse_down(m, 8, 32);
+             mouse_move(m, 12, 32);
+             mouse_up(m, 12, 32);
+         },
+         20, {"change 20", "click 20"}},
+        {"a press on the thumb moves nothing, yet clicks", [&] { click_at(m, 12, 32); }, 20, {"click 20"}},
+        {"released off the bar: no click, as ever",
+         [&] {
+             mouse_down(m, 4, 32);
+             mouse_move(m, 4, 40);
+             mouse_up(m, 4, 40);
+         },
+         20, {"change 19"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        heard.clear();
+        when_quiet(m, s.act);
+        run_until_quiet(m);
+        EXPECT_EQ(get_list_state(cards).top, s.top);
+        EXPECT_EQ(shown_text(m, 4, 12, 7), (names[static_cast<size_t>(s.top)] + " ").substr(0, 7));
+        EXPECT_EQ(heard, s.heard);
+    }
+    // The list's own bar: one item a click, and no click for the program.
+    for (int16_t want : {1, 2, 3}) {
+        heard.clear();
+        when_quiet(m, [&] { click_at(m, 13, 50); });
+        run_until_quiet(m);
+        EXPECT_EQ(get_list_state(own).top, want);
+        EXPECT_EQ(heard, std::vector<std::string>{}) << want;
+    }
+    close_window(top);
+}
+
+}  // namespace old_program
+
 }  // namespace

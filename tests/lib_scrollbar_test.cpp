@@ -126,7 +126,7 @@ TEST_F(BarTest, ProgressBar) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         set_progress(bar, c.value);
-        EXPECT_EQ(bar->data[0], c.value < 0 ? 0 : (c.value > 100 ? 100 : c.value));
+        EXPECT_EQ(progress_value(bar), c.value < 0 ? 0 : (c.value > 100 ? 100 : c.value));
         EXPECT_EQ(text(10, 30, 20), c.text);
         for (int i = 0; i < 20; ++i) EXPECT_EQ(attr(10, 30 + i), i < c.filled ? PS : P) << "cell " << i;
     }
@@ -164,6 +164,33 @@ TEST_F(BarTest, SmallBarsKeepToTheirCells) {
     Window* w = make(CLASS_PROGRESSBAR, 3, 10, 3, 12);
     set_progress(w, 100);
     EXPECT_EQ(text(3, 10, 3), "100");
+}
+
+// The readers: what a bar holds, and the failure value for no window, a
+// window of another class, and each bar read as the other.
+TEST_F(BarTest, ReadersOfTheBarsWords) {
+    Window* bar = make(CLASS_SCROLLBAR, 3, 40, 14, 40);
+    Window* progress = make(CLASS_PROGRESSBAR, 10, 30, 10, 49);
+    Window* other = make(CLASS_STATICTEXT, 16, 30, 16, 49);
+    auto same = [](ScrollState a, ScrollState b) {
+        return a.minimum == b.minimum && a.maximum == b.maximum && a.position == b.position &&
+               a.inactive == b.inactive;
+    };
+    EXPECT_TRUE(same(get_scroll_state(bar), ScrollState{0, 11, 0, 0})) << "as created";
+    set_window_data(bar, -5, 32767, -32768, 1);
+    EXPECT_TRUE(same(get_scroll_state(bar), ScrollState{-5, 32767, -32768, 1}));
+    const ScrollState none{0, 0, 0, 1};
+    for (Window* w : {static_cast<Window*>(nullptr), progress, other}) EXPECT_TRUE(same(get_scroll_state(w), none));
+
+    // What the bar shows: a word past 100, or negative, shows full.
+    const struct {
+        int16_t word, shown;
+    } cases[] = {{0, 0}, {1, 1}, {100, 100}, {101, 100}, {-1, 100}};
+    for (const auto& c : cases) {
+        progress->data[0] = c.word;
+        EXPECT_EQ(progress_value(progress), c.shown) << c.word;
+    }
+    for (Window* w : {static_cast<Window*>(nullptr), bar, other}) EXPECT_EQ(progress_value(w), -1);
 }
 
 }  // namespace

@@ -172,6 +172,9 @@ struct ScrollState {
     int16_t position;
     int16_t inactive;  // bit 0: nothing to scroll
 };
+// A scroll bar's words as a state; a null window or one of another class
+// reads as a bar with nothing to scroll: {0, 0, 0, 1}.
+ScrollState get_scroll_state(const Window* w);
 // Parts of a bar under a point.
 constexpr int16_t SB_NONE = 0;
 constexpr int16_t SB_LINEUP = 1;    // the up or left arrow
@@ -210,5 +213,8 @@ int16_t scroll_clamp(const ScrollState& s, int32_t value);
 int16_t progressbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 // Shows value, taken into 0-100, and repaints.
 void set_progress(Window* w, int16_t value);
+// The percentage a progress bar shows, 0 to 100; -1 for a null window or
+// one of another class.
+int16_t progress_value(const Window* w);
 
 }  // namespace velm

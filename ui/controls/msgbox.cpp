@@ -4,12 +4,20 @@
 // The box is a template built in this call's frame; it lives from
 // create_from_template to close_window, which puts the screen back. Every
 // button closes it with its own id. Sizes are worked out in int and only
-// then stored in the 16-bit template fields. A box that would overhang the
-// desktop is moved back onto it, and one too large for it starts at its
-// top-left corner, never at a negative or wrapped-around position.
+// then stored in the 16-bit template fields.
+//
+// The box never reaches past the desktop, whatever it is given: a message
+// line wider than the desktop allows is wrapped at its last space that
+// fits (cut where one word is longer than a line), and a message of more
+// lines than fit keeps its first ones, the last of them ending in "...".
+// Button labels are cut to buttons that fit side by side; a title longer
+// than its bar runs over the frame but stops at the box's edges (the title
+// bar). A box that would overhang the desktop is moved back onto it.
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "ui/controls/controls.h"
@@ -52,6 +60,71 @@ Point box_origin(int hb, int wb) {
             w16(place((ui.screen_cols - wb) / 2, wb + 2, ui.desktop.left, ui.desktop.right))};
 }
 
+// The message as the box shows it: its lines in code page 437, one code a
+// cell, none wider than width and at most most of them; changed when that
+// is not the text as given.
+struct Message {
+    std::vector<std::string> lines;
+    bool changed = false;
+};
+
+Message lay_out(const char* text, int width, int most) {
+    Message m;
+    std::string codes = utf8_to_cp437(std::string_view(text));
+    bool cut = false;
+    auto keep = [&](std::string_view line) {
+        if (static_cast<int>(m.lines.size()) == most) {
+            cut = true;
+            return false;
+        }
+        m.lines.emplace_back(line);
+        return true;
+    };
+    const size_t room = static_cast<size_t>(width);
+    for (size_t at = 0; !cut;) {
+        size_t nl = codes.find('\n', at);
+        std::string_view line(codes.data() + at, (nl == std::string::npos ? codes.size() : nl) - at);
+        bool wrapped = false;
+        while (line.size() > room && !cut) {
+            // At the last space that leaves a word on this line; a word
+            // longer than a line is cut where the line ends.
+            size_t space = line.rfind(' ', room);
+            size_t end = space == std::string_view::npos ? 0 : space;
+            while (end > 0 && line[end - 1] == ' ') --end;
+            size_t next = end == 0 ? room : space;
+            if (end == 0) end = room;
+            if (!keep(line.substr(0, end))) break;
+            line.remove_prefix(next);
+            line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+            wrapped = m.changed = true;
+        }
+        if (!cut && !(wrapped && line.empty())) keep(line);
+        if (nl == std::string::npos) break;
+        at = nl + 1;
+    }
+    m.changed = m.changed || cut;
+    if (cut) {
+        // What is left out is shown to be there.
+        std::string& last = m.lines.back();
+        if (last.size() + 3 > room) last.resize(room > 3 ? room - 3 : 0);
+        last += "...";
+    }
+    return m;
+}
+
+// How many of a label's codes its button keeps: its first line, at most
+// room cells of it; -1 for the whole label.
+int16_t label_size(const char* label, int room) {
+    std::string codes = utf8_to_cp437(std::string_view(label));
+    size_t n = 0;
+    for (int cells = 0; n < codes.size() && codes[n] != '\n' && cells < room; ++cells) {
+        // A hot-key marker and its letter take one cell.
+        bool marked = codes[n] == '&' && n + 1 < codes.size() && codes[n + 1] != '\n';
+        n += marked ? 2 : 1;
+    }
+    return n == codes.size() ? int16_t{-1} : w16(static_cast<int>(n));
+}
+
 }  // namespace
 
 const ButtonDef* button_def(int16_t id) {
@@ -64,17 +137,6 @@ int16_t message_box(const char* title, const char* text, const ButtonDef* first,
     if (defindex >= 3) defindex = 0;
     if (!title) title = "";
     if (!text) text = "";
-
-    // Texts are measured in cells, as their windows will hold them.
-    int lines = 1, longest = 0, run = 0;
-    for (TextReader r(text); !r.done();) {
-        if (r.next_code() == '\n') {
-            ++lines;
-            run = 0;
-        } else {
-            longest = std::max(longest, ++run);
-        }
-    }
 
     // The buttons given, in order, with the position each had among the
     // three (the default index names a position).
@@ -92,7 +154,27 @@ int16_t message_box(const char* title, const char* text, const ButtonDef* first,
     }
     // A box without a button could never be closed.
     if (k == 0) return ID_CANCEL;
-    bw = std::max(bw + 4, MIN_BUTTON);
+
+    // What the desktop holds, the shadow included: the message's lines and
+    // the buttons side by side. A desktop too small for the smallest box
+    // gets none, as when the box cannot be made.
+    int cols = ui.desktop.right - ui.desktop.left + 1, rows = ui.desktop.bottom - ui.desktop.top + 1;
+    int width = cols - 10, most = rows - 9;
+    int widest = (cols - 10 - 2 * (k - 1)) / k;
+    if (width < 1 || most < 1 || widest < MIN_BUTTON) return ID_CANCEL;
+    bw = std::min(std::max(bw + 4, MIN_BUTTON), widest);
+
+    // Texts are measured in cells, as their windows will hold them.
+    Message message = lay_out(text, width, most);
+    int lines = static_cast<int>(message.lines.size()), longest = 0;
+    std::string shown;
+    for (const std::string& line : message.lines) {
+        longest = std::max(longest, static_cast<int>(line.size()));
+        if (&line != &message.lines.front()) shown += '\n';
+        // Handed back as the program's texts are read, code for code.
+        shown += utf8_texts ? cp437_to_utf8(line) : line;
+    }
+    if (!message.changed) shown = text;
 
     int wb = std::max(longest + 8, k * bw + 2 * (k - 1) + 8);
     int hb = lines + 8;
@@ -104,17 +186,13 @@ int16_t message_box(const char* title, const char* text, const ButtonDef* first,
             msgbox_handler};
     t[1] = {1, 2, 1, w16(wb - 4), title, -1, CLASS_TITLEBAR, TITLE_ID, -1, 1, FLAG_CHILD | FLAG_NOTAB, 0, 0,
             nullptr};
-    t[2] = {3, 2, w16(lines), w16(wb - 4), text, -1, CLASS_STATICTEXT, -1, -1, TEXT_STYLE,
+    t[2] = {3, 2, w16(lines), w16(wb - 4), shown.c_str(), -1, CLASS_STATICTEXT, -1, -1, TEXT_STYLE,
             FLAG_CHILD | FLAG_NOTAB | FLAG_INERT, 0, 0, nullptr};
     for (int i = 0; i < k; ++i) {
         uint16_t flags = FLAG_CHILD;
         if (position[i] == defindex) flags |= FLAG_DEFAULT;
         // A label is one line: the button keeps what the box was sized for.
-        int16_t size = -1;
-        if (std::strchr(defs[i]->label, '\n')) {
-            TextReader r(defs[i]->label);
-            for (size = 0; r.next_code() != '\n'; ++size) continue;
-        }
+        int16_t size = label_size(defs[i]->label, bw - 4);
         t[3 + i] = {w16(lines + 4), w16(x0 + i * (bw + 2)), 3, w16(bw), defs[i]->label, size, CLASS_BUTTON,
                     defs[i]->id, -1, 0, flags, 0, 0, nullptr};
     }

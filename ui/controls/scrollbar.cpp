@@ -3,7 +3,8 @@
 // the mouse: an arrow moves one step, the track a page, the thumb follows a
 // drag, the wheel moves a step a notch; held on an arrow or the track it
 // repeats on the capture timer. Each move tells the parent (MSG_COMMAND,
-// lparam SN_CHANGE). It never takes the focus. A bar that holds a list box
+// lparam SN_CHANGE); a release on the bar of a press it took posts the bar
+// MSG_CLICK, which goes on to the parent. It never takes the focus. A bar that holds a list box
 // (the list's parent) scrolls the list, whose paint sets the bar's words
 // back. The list box draws and
 // reads its own bar with the same geometry (scrollbar_part, scroll_thumb).
@@ -62,6 +63,11 @@ int32_t track_length(const Line& l) { return l.last - l.first - 1; }
 ScrollState state_of(const Window* w) { return ScrollState{w->data[0], w->data[1], w->data[2], w->data[3]}; }
 
 }  // namespace
+
+ScrollState get_scroll_state(const Window* w) {
+    if (!w || w->idclass != CLASS_SCROLLBAR) return ScrollState{0, 0, 0, 1};
+    return state_of(w);
+}
 
 int32_t scroll_thumb(const ScrollState& s, int32_t track) {
     if (track < 1) return -1;
@@ -182,7 +188,7 @@ void scroll_by_part(Window* w, int16_t part, int32_t point) {
     move_to(w, scroll_clamp(s, to));
 }
 
-int16_t scrollbar_mouse(Window* w, int16_t msg, int16_t wparam, int32_t lparam) {
+int16_t scrollbar_mouse(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
     Rect r = get_screen_rect(w);
     switch (msg) {
     case MSG_LBUTTONDOWN: {
@@ -201,10 +207,15 @@ int16_t scrollbar_mouse(Window* w, int16_t msg, int16_t wparam, int32_t lparam) 
         scroll_by_part(w, part, lparam);
         return 1;
     }
-    case MSG_LBUTTONUP:
-        if (get_capture() == w) release_capture();
+    case MSG_LBUTTONUP: {
+        bool held = get_capture() == w;
+        if (held) release_capture();
         w->more[0] = SB_NONE;
+        // The click a press and release on a control always gave, after the
+        // bar's own move: a program that scrolled its list on it still does.
+        if (held && point_in_rect(lparam, r)) post_event(w, MSG_CLICK, wparam, lparam, other);
         return 1;
+    }
     case MSG_MOUSEMOVE:
         if (get_capture() == w && w->more[0] == SB_THUMB) scroll_by_part(w, SB_THUMB, lparam);
         return 1;
@@ -270,7 +281,7 @@ int16_t scrollbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam
     case MSG_MOUSEWHEEL:
     case MSG_TIMER:
         // Only a control of a dialog takes the mouse, as buttons do.
-        if ((w->flags & FLAG_CHILD) && scrollbar_mouse(w, msg, wparam, lparam)) return 1;
+        if ((w->flags & FLAG_CHILD) && scrollbar_mouse(w, msg, wparam, lparam, other)) return 1;
         break;
     default:
         break;
@@ -281,6 +292,13 @@ int16_t scrollbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam
 int16_t progressbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
     if (msg == MSG_PAINT) return paint_progress(w);
     return default_handler(w, msg, wparam, lparam, other);
+}
+
+int16_t progress_value(const Window* w) {
+    if (!w || w->idclass != CLASS_PROGRESSBAR) return -1;
+    // As the bar draws it: anything past 100 shows full.
+    uint16_t percent = static_cast<uint16_t>(w->data[0]);
+    return static_cast<int16_t>(percent > 100 ? 100 : percent);
 }
 
 void set_progress(Window* w, int16_t value) {
