@@ -482,6 +482,21 @@ void begin_string(TermInput& in, uint8_t introducer) {
     in.string = introducer;
     in.stringesc = false;
     in.stringlen = 0;
+    in.stringhead.clear();
+}
+
+// A control string that ended: the answers to the device's own queries.
+// DECRQSS for the cursor style answers "1$r<Ps> q" (0$r: not known); a
+// palette colour comes as "4;<index>;rgb:...".
+void take_answer(TermInput& in) {
+    const std::string& h = in.stringhead;
+    if (in.string == 'P' && h.size() == 6 && h.compare(0, 3, "1$r") == 0 && h[3] >= '0' && h[3] <= '6' &&
+        h.compare(4, 2, " q") == 0)
+        in.cursorstyle = static_cast<int8_t>(h[3] - '0');
+    else if (in.string == 'P' && h.size() == 5 && h.compare(0, 3, "1$r") == 0 && h.compare(3, 2, " q") == 0)
+        in.cursorstyle = 0;  // an empty style is the default one
+    if (in.string == ']' && h.compare(0, 2, "4;") == 0 && h.find(";rgb:") != std::string::npos)
+        in.paletteanswered = true;
 }
 
 void feed_byte(TermInput& in, uint8_t b, uint8_t shift, std::vector<InputItem>& out);
@@ -528,6 +543,7 @@ void pend_byte(TermInput& in, uint8_t b, uint8_t shift, std::vector<InputItem>& 
 // be decoded as input of its own.
 bool string_byte(TermInput& in, uint8_t b, uint8_t shift, std::vector<InputItem>& out) {
     if (in.stringesc) {
+        if (b == '\\') take_answer(in);
         begin_string(in, 0);
         if (b == '\\') return true;  // ST
         // Any other Esc ends the string and starts a sequence: keys are not lost.
@@ -539,9 +555,11 @@ bool string_byte(TermInput& in, uint8_t b, uint8_t shift, std::vector<InputItem>
         return true;
     }
     if (b == BEL && in.string == ']') {
+        take_answer(in);
         begin_string(in, 0);
         return true;
     }
+    if (in.stringhead.size() < TERM_ANSWER_MAX) in.stringhead.push_back(static_cast<char>(b));
     if (++in.stringlen <= TERM_STRING_MAX) return true;
     begin_string(in, 0);  // too long to be an answer: given up
     return false;

@@ -15,7 +15,9 @@
 //
 // Control strings (DCS, SOS, OSC, PM, APC: ESC P, X, ], ^, _) are late
 // answers to some program's queries, never keys: they are consumed up to
-// ST (ESC \) or, for OSC, BEL, without being kept. One that never ends is
+// ST (ESC \) or, for OSC, BEL. Two answers to our own queries are read
+// from them (the cursor style, DECRQSS; a palette colour, OSC 4), and
+// nothing else is kept. One that never ends is
 // given up at the quiet time or past TERM_STRING_MAX bytes, and an Esc
 // inside one ends it and starts a sequence of its own, so keys after it
 // are not lost.
@@ -62,7 +64,13 @@ struct TermInput {
     int pasteend = 0;        // bytes of the end marker matched so far
     PasteText paste;         // the paste so far
     std::deque<std::string> pastes;  // texts of the INPUT_PASTE items given out, oldest first
+    std::string stringhead;  // a control string's first bytes, enough to tell an answer
+    // Answers to the queries the terminal device sends at start.
+    int8_t cursorstyle = -1;  // the DECSCUSR style (0-6) the terminal reported; -1 none
+    bool paletteanswered = false;  // a colour of the palette was reported (OSC 4)
 };
+
+constexpr size_t TERM_ANSWER_MAX = 32;  // the bytes of a control string looked at for an answer
 
 // Decodes bytes; shift is the BIOS shift-state byte (Num Lock picks what the
 // keypad gives). Items are appended to out.

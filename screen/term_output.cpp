@@ -17,6 +17,9 @@ constexpr const char* SEQ_CURSOR_SHOW = "\x1b[?25h";
 constexpr const char* SEQ_CURSOR_HIDE = "\x1b[?25l";
 constexpr const char* SEQ_SHAPE_OWN = "\x1b[0 q";    // the terminal's own cursor shape
 constexpr const char* SEQ_SHAPE_BLOCK = "\x1b[2 q";  // steady block
+constexpr const char* SEQ_PARK = "\x1b[H";          // the terminal's top-left cell
+constexpr const char* CURSOR_STYLES[7] = {"\x1b[0 q", "\x1b[1 q", "\x1b[2 q", "\x1b[3 q",
+                                          "\x1b[4 q", "\x1b[5 q", "\x1b[6 q"};
 
 // PC colour bits are blue 1, green 2, red 4; ANSI has red 1, green 2, blue 4.
 int ansi(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
@@ -224,11 +227,18 @@ bool ends_with(const char* s, const char* suffix) {
 
 uint8_t term_colour256(int pc) { return PC_256[pc & 15]; }
 
-bool term_has_256_colours(const char* term, const char* colorterm) {
-    if (!term || !*term || starts_with(term, "linux")) return false;
+const char* term_cursor_style(int style) { return CURSOR_STYLES[style >= 0 && style <= 6 ? style : 0]; }
+
+bool term_names_few_colours(const char* term) {
+    if (term && starts_with(term, "linux")) return true;
     // Names that say how few colours there are (xterm-16color, xterm-color, vt100-mono).
     for (const char* few : {"-mono", "-color", "-8color", "-16color", "-88color"})
-        if (ends_with(term, few)) return false;
+        if (term && ends_with(term, few)) return true;
+    return false;
+}
+
+bool term_has_256_colours(const char* term, const char* colorterm) {
+    if (!term || !*term || term_names_few_colours(term)) return false;
     if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) return true;
     if (std::strstr(term, "256color") || ends_with(term, "-direct")) return true;
     // Terminals whose every version has the 256 colours; rxvt-unicode without
@@ -268,7 +278,34 @@ void term_output_invalidate(TermOutput& t) {
     t.blockfg = -1;
     t.row = t.col = -1;
     t.cursor = TERM_CURSOR_UNKNOWN;
+    t.caretrgb = -1;
+    t.parked = false;
 }
+
+namespace {
+
+// The caret's colour: the text colour of the cell it stands on, which the
+// field's colours are chosen to be read against; white or black where the
+// text has the field's own colour.
+int32_t caret_rgb(uint8_t attr, bool blink) {
+    int pen = pen_of(attr, blink);
+    int fg = pen & 0x0F, bg = (pen >> 4) & 0x0F;
+    if (fg != bg) return static_cast<int32_t>(PC_RGB[fg]);
+    uint32_t v = PC_RGB[bg];
+    int luma = ((v >> 16) & 0xFF) * 3 + ((v >> 8) & 0xFF) * 6 + (v & 0xFF);
+    return luma >= 1280 ? 0x000000 : 0xFFFFFF;
+}
+
+void send_caret_colour(TermOutput& t, int32_t rgb, std::string& out) {
+    static const char hex[] = "0123456789abcdef";
+    out += "\x1b]12;#";
+    for (int shift = 20; shift >= 0; shift -= 4) out += hex[(rgb >> shift) & 0xF];
+    out += "\x1b\\";
+    t.caretrgb = rgb;
+    t.careted = true;
+}
+
+}  // namespace
 
 void term_output_encode(TermOutput& t, const ScreenImage& image, std::string& out) {
     TermView whole;
@@ -284,6 +321,7 @@ void term_output_encode(TermOutput& t, const ScreenImage& image, const TermView&
     // The part of the screen the terminal has room for.
     int r0 = std::max(0, -view.top), r1 = std::min<int>(image.rows, view.rows - view.top);
     int c0 = std::max(0, -view.left), c1 = std::min<int>(image.cols, view.cols - view.left);
+    size_t begun = out.size();
     int8_t look = term_cursor_look(image);
     if (look != TERM_CURSOR_HIDDEN && (image.currow < r0 || image.currow >= r1 || image.curcol < c0 || image.curcol >= c1))
         look = TERM_CURSOR_HIDDEN;  // cropped away
@@ -338,7 +376,15 @@ void term_output_encode(TermOutput& t, const ScreenImage& image, const TermView&
     }
     if (look == TERM_CURSOR_HIDDEN) {
         if (t.cursor != TERM_CURSOR_HIDDEN) out += SEQ_CURSOR_HIDE;
+        if (out.size() != begun) t.parked = false;
+        if (t.park && !t.parked) {
+            out += SEQ_PARK;
+            t.row = -view.top;
+            t.col = -view.left;
+            t.parked = true;
+        }
     } else {
+        t.parked = false;
         int i = f.cursorcell;
         if (image.cells[2 * i] == FULL_BLOCK && t.blockfg != i) {
             // A full block sent while the cursor was elsewhere: again, in its colour.
@@ -348,9 +394,13 @@ void term_output_encode(TermOutput& t, const ScreenImage& image, const TermView&
         move_to(f, image.currow, image.curcol);
         bool block = look == TERM_CURSOR_BLOCK;
         if (t.shapes && block != t.block) {
-            out += block ? SEQ_SHAPE_BLOCK : SEQ_SHAPE_OWN;
+            out += block ? SEQ_SHAPE_BLOCK : t.userstyle >= 0 ? term_cursor_style(t.userstyle) : SEQ_SHAPE_OWN;
             t.block = block;
             t.shaped = true;
+        }
+        if (t.carets) {
+            int32_t rgb = caret_rgb(image.cells[2 * i + 1], image.blink);
+            if (rgb != t.caretrgb) send_caret_colour(t, rgb, out);
         }
         if (t.cursor != look) out += SEQ_CURSOR_SHOW;
     }

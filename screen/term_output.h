@@ -47,8 +47,21 @@ struct TermOutput {
     bool block = false;          // the terminal shows the block we asked for (kept by invalidate)
     bool shaped = false;         // a shape was ever sent: the terminal's own must be asked back at the end
     bool colours256 = false;     // send the PC's colours as 256-colour indexes
+    int8_t userstyle = -1;       // the user's own cursor style (DECSCUSR 0-6) as the terminal told it; -1 unknown
+    // The terminal's cursor takes the colour of the text it stands on (OSC
+    // 12), so a caret never vanishes in a cursor colour like the field's.
+    bool carets = false;
+    int32_t caretrgb = -1;       // the cursor colour last sent, 0xRRGGBB; -1 none since the last repaint
+    bool careted = false;        // a cursor colour was ever sent: the terminal's own must be asked back (OSC 112)
+    // A hidden cursor goes to the terminal's top-left cell after each frame:
+    // a terminal that shrinks scrolls its main screen to keep the cursor's row.
+    bool park = false;
+    bool parked = false;         // the cursor stands there since the last frame that sent anything
     TermView view;               // the view shown was drawn in
 };
+
+// The cursor style sequence for a DECSCUSR value (0-6), e.g. ESC[4 q.
+const char* term_cursor_style(int style);
 
 // The 256-colour index (16-255) that shows a PC colour (0-15).
 uint8_t term_colour256(int pc);
@@ -56,6 +69,10 @@ uint8_t term_colour256(int pc);
 // Whether a terminal is known to show 256 colours, from its TERM and
 // COLORTERM (either may be null).
 bool term_has_256_colours(const char* term, const char* colorterm);
+// Whether TERM itself says the terminal has fewer than 256 colours
+// (xterm-16color, rxvt-88color, vt100-mono, the Linux console): then no
+// answer makes it 256.
+bool term_names_few_colours(const char* term);
 
 // The view of image on a terminal of rows x cols: centred where the
 // terminal is larger, and where it is smaller the image's needed rectangle

@@ -26,6 +26,7 @@
 #include "screen/term_input.h"
 #include "screen/term_output.h"
 #include "screen/term_restore.h"
+#include "screen/terminfo.h"
 
 namespace velm {
 
@@ -45,8 +46,17 @@ constexpr Mode MODES[] = {
     {"\x1b[?1036s\x1b[?1036h", "\x1b[?1036r"},  // xterm: Alt+key Esc-prefixed; the user's setting saved, put back
     {"\x1b[?2004h", "\x1b[?2004l"},          // bracketed paste: a paste comes marked, not as keys
 };
-// Pushed once a cursor shape was sent: at the end the terminal's own comes back.
-constexpr Mode SHAPE_MODE = {"", "\x1b[0 q"};
+// Pushed once a cursor shape was sent, or the terminal told the user's own:
+// at the end that one comes back (the default one when it was not told).
+// The set bytes are none: the encoder sends shapes and colours itself.
+constexpr char SHAPE_SET[] = "";
+constexpr char CARET_SET[] = "";
+constexpr const char* CARET_UNDO = "\x1b]112\x1b\\";  // the terminal's own cursor colour
+// Asked at start and answered, if at all, with later input; nothing waits
+// for the answers. The cursor style (DECRQSS) comes back at the end; a
+// palette colour that exists (OSC 4) says the terminal has 256 colours.
+constexpr const char* ASK_CURSOR_STYLE = "\x1bP$q q\x1b\\";
+constexpr const char* ASK_PALETTE = "\x1b]4;255;?\x1b\\";
 constexpr Mode MOUSE_MODE = {"\x1b[?1003h\x1b[?1006h",                          // any motion, SGR reports
                              "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l"};  // every mouse mode off
 
@@ -74,7 +84,9 @@ struct TerminalDevice : Device {
     int64_t heldms = 0;            // every earlier hold, in total
     ScreenImage lastimage{};       // size and needed rectangle of the last show (cells unused)
     bool shown = false;            // lastimage is set
-    bool shapestep = false;        // SHAPE_MODE is on the undo stack
+    bool shapestep = false;        // the shape step is on the undo stack
+    bool caretstep = false;        // the cursor colour step is on the undo stack
+    bool askpalette = false;       // 256 colours are asked of the terminal at start
     std::vector<InputItem> dropped;  // decoded while held
     bool entered = false;
     bool mouseon = false;
@@ -99,7 +111,14 @@ struct TerminalDevice : Device {
         term_restore_hear_hangup((options & TERM_HEAR_HANGUP) != 0);
         dec.linuxkeys = linuxconsole;
         enc.shapes = !linuxconsole;
+        enc.carets = !linuxconsole;
+        enc.park = true;
         enc.colours256 = term_has_256_colours(term, std::getenv("COLORTERM"));
+        // A TERM that understates its terminal (mlterm's names 8 colours).
+        if (!enc.colours256 && term && *term && !term_names_few_colours(term)) {
+            enc.colours256 = terminfo_colours(term) >= 256;
+            askpalette = !enc.colours256;
+        }
     }
     int ownfd = -1;  // /dev/tty when opened here, closed with the device
 
@@ -228,6 +247,27 @@ struct TerminalDevice : Device {
         term_mark_dead();
     }
 
+    // The shape step's undo: the user's style when the terminal told it.
+    void push_shape_step() {
+        std::string none;
+        if (shapestep) term_restore_drop(SHAPE_SET, none);
+        term_restore_push(SHAPE_SET, enc.userstyle >= 0 ? term_cursor_style(enc.userstyle) : "\x1b[0 q");
+        shapestep = true;
+    }
+
+    // Answers to the queries of enter, whenever they come.
+    void take_answers() {
+        if (dec.cursorstyle >= 0 && dec.cursorstyle != enc.userstyle && entered) {
+            enc.userstyle = dec.cursorstyle;
+            push_shape_step();
+        }
+        if (dec.paletteanswered && askpalette) {
+            askpalette = false;
+            enc.colours256 = true;
+            term_output_invalidate(enc);  // the next show repaints in the new colours
+        }
+    }
+
     // Decoded input waits in the queue until the program takes it. Past
     // BACKLOG_MAX items the tty is not read: the terminal holds the rest, as
     // it does for any program that reads slowly. Each byte gives at most one
@@ -264,6 +304,7 @@ struct TerminalDevice : Device {
             if (n > 0) {
                 lastbyte = monotonic_ms();
                 term_input_feed(dec, buf, static_cast<size_t>(n), shift, into);
+                take_answers();
                 known = false;
                 continue;
             }
@@ -400,9 +441,10 @@ struct TerminalDevice : Device {
             dec.rows = image.rows;
             dec.cols = image.cols;
             term_output_encode(enc, image, view, frame);
-            if (enc.shaped && !shapestep) {
-                term_restore_push(SHAPE_MODE.set, SHAPE_MODE.undo);
-                shapestep = true;
+            if (enc.shaped && !shapestep) push_shape_step();
+            if (enc.careted && !caretstep) {
+                term_restore_push(CARET_SET, CARET_UNDO);
+                caretstep = true;
             }
         }
         if (!frame.empty() && !term_write(frame.data(), frame.size())) hang_up();
@@ -423,10 +465,14 @@ struct TerminalDevice : Device {
             term_restore_push(MOUSE_MODE.set, MOUSE_MODE.undo);
             frame += MOUSE_MODE.set;
         }
+        if (enc.shapes) frame += ASK_CURSOR_STYLE;
+        if (askpalette) frame += ASK_PALETTE;
         entered = true;
         inputready = true;
-        shapestep = false;
-        enc.block = enc.shaped = false;
+        shapestep = caretstep = false;
+        enc.block = enc.shaped = enc.careted = false;
+        // A style told before (a second enter) comes back at this end too.
+        if (enc.userstyle >= 0) push_shape_step();
         read_size();
         term_output_invalidate(enc);
         noticeshown = false;

@@ -60,8 +60,8 @@ void text(int row, int col, const char* s) {
 void ignore_mouse(uint16_t, uint16_t, uint16_t, uint16_t) {}
 
 // The program: page 1 with two markers, mouse on, reading keys for ever;
-// x exits from the middle of it, b shows a block cursor, r rings the bell
-// a hundred times over.
+// x exits from the middle of it, b shows a block cursor, h hides the
+// cursor and writes on the last row, r rings the bell a hundred times over.
 [[noreturn]] void program() {
     rlimit nocore{0, 0};
     setrlimit(RLIMIT_CORE, &nocore);
@@ -82,6 +82,10 @@ void ignore_mouse(uint16_t, uint16_t, uint16_t, uint16_t) {}
         if (c == 'b') {
             bios_set_cursor_shape(8, 15);
             bios_set_cursor_pos(1, 5, 5);
+        }
+        if (c == 'h') {
+            bios_set_cursor_shape(0x20, 0);
+            text(24, 0, "HIDDEN");
         }
         if (c == 'r') {
             for (int i = 0; i < 100; ++i) pc_beep();
@@ -458,6 +462,136 @@ TEST(TermModes, EveryModeSetIsUndoneAndNoShapeUnlessAsked) {
         vterm_free(vt);
 #endif
     }
+}
+
+// The terminal is asked for its cursor style at the start, without
+// waiting for it; the style it tells comes back at the end, in place of
+// the default that would turn a steady cursor into a blinking one.
+TEST(TermAnswers, TheUsersCursorStyleComesBackAsTold) {
+    const std::regex shape("\x1b\\[[0-9]* q");
+    struct Case {
+        const char* name;
+        const char* answer;  // typed by the terminal after the start, or null
+        bool block;          // the program shows a block meanwhile
+        const char* want;    // the shape at the end, or null for none at all
+    };
+    const Case cases[] = {
+        {"steady underline told, never changed", "\x1bP1$r4 q\x1b\\", false, "\x1b[4 q"},
+        {"steady underline told, a block shown", "\x1bP1$r4 q\x1b\\", true, "\x1b[4 q"},
+        {"steady bar told after the block", "\x1bP1$r6 q\x1b\\", true, "\x1b[6 q"},
+        {"not known, a block shown: the default", "\x1bP0$r\x1b\\", true, "\x1b[0 q"},
+        {"no answer, never changed: no shape", nullptr, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pty t;
+        ASSERT_GT(t.pid, 0);
+        ASSERT_GT(t.start(), 0);
+        EXPECT_NE(t.out.find("\x1bP$q q\x1b\\"), std::string::npos) << "the style is asked at the start";
+        bool after = std::string(c.name).find("after") != std::string::npos;
+        if (c.answer && !after) ASSERT_EQ(write(t.master, c.answer, std::strlen(c.answer)), static_cast<ssize_t>(std::strlen(c.answer)));
+        if (c.block) {
+            size_t from = t.out.size();
+            ASSERT_EQ(write(t.master, "b", 1), 1);
+            EXPECT_TRUE(t.wait_for("\x1b[2 q", from));
+        }
+        if (c.answer && after) ASSERT_EQ(write(t.master, c.answer, std::strlen(c.answer)), static_cast<ssize_t>(std::strlen(c.answer)));
+        usleep(100000);  // the answer is read before the key that ends the program
+        size_t mark = t.out.size();
+        ASSERT_EQ(write(t.master, "x", 1), 1);
+        ASSERT_TRUE(t.wait_for("[end 3 modes=same]", mark));
+        std::string atexit = t.out.substr(mark, t.out.find("[end 3", mark) - mark);
+        std::smatch m;
+        if (!c.want) {
+            EXPECT_FALSE(std::regex_search(t.out, shape)) << "no shape sequence at all";
+            continue;
+        }
+        ASSERT_TRUE(std::regex_search(atexit, m, shape)) << "a shape at the end";
+        EXPECT_EQ(m.str(), c.want);
+        std::string rest = m.suffix();
+        EXPECT_FALSE(std::regex_search(rest, shape)) << "and only that one";
+    }
+}
+
+// A terminal whose TERM names few colours but which answers a palette query
+// gets the PC's colours as 256; one whose TERM says 256 is not asked.
+TEST(TermAnswers, APaletteAnswerBringsThe256Colours) {
+    struct Case {
+        const char* term;
+        bool asked;
+        bool answer;
+        bool want256;
+    };
+    const Case cases[] = {
+        {"mlterm", true, true, true},
+        {"mlterm", true, false, false},
+        {"xterm-256color", false, false, true},
+        {"xterm-16color", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.term) + (c.answer ? ", answered" : ", no answer"));
+        const char* was = std::getenv("TERM");
+        std::string saved = was ? was : "";
+        setenv("TERM", c.term, 1);
+        Pty t;
+        if (was) setenv("TERM", saved.c_str(), 1);
+        else unsetenv("TERM");
+        ASSERT_GT(t.pid, 0);
+        ASSERT_GT(t.start(), 0);
+        EXPECT_EQ(t.out.find("\x1b]4;255;?\x1b\\") != std::string::npos, c.asked);
+        size_t mark = t.out.size();
+        if (c.answer) {
+            const char* a = "\x1b]4;255;rgb:eeee/eeee/eeee\x1b\\";
+            ASSERT_EQ(write(t.master, a, std::strlen(a)), static_cast<ssize_t>(std::strlen(a)));
+        }
+        // Whatever colours are on, READY is drawn again after a repaint.
+        EXPECT_EQ(t.wait_for("38;5;", c.want256 && c.asked ? mark : 0, c.want256 ? 5000 : 300), c.want256);
+        if (c.want256 && c.asked) EXPECT_TRUE(t.wait_for("READY", mark)) << "the whole screen again in them";
+    }
+}
+
+// Whenever the cursor is hidden it stands at the terminal's first cell, so a
+// terminal that shrinks never scrolls the user's screen to keep its row.
+TEST(TermAnswers, TheHiddenCursorStandsAtTheFirstCell) {
+    Pty t;
+    ASSERT_GT(t.pid, 0);
+    ASSERT_GT(t.start(), 0);
+    size_t from = t.out.size();
+    ASSERT_EQ(write(t.master, "h", 1), 1);
+    ASSERT_TRUE(t.wait_for("HIDDEN", from));
+    t.wait_for("\x1b[H", t.out.rfind("HIDDEN"), 500);
+    std::string all = t.out;
+    size_t last = all.rfind("HIDDEN");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_NE(all.find("\x1b[H", last), std::string::npos) << "parked after the last cells drawn";
+#if QZ_HAVE_VTERM
+    VTerm* vt = vterm_new(25, 80);
+    vterm_set_utf8(vt, 1);
+    VTermState* st = vterm_obtain_state(vt);
+    vterm_state_reset(st, 1);
+    vterm_input_write(vt, all.data(), all.size());
+    VTermPos pos;
+    vterm_state_get_cursorpos(st, &pos);
+    EXPECT_EQ(pos.row, 0);
+    EXPECT_EQ(pos.col, 0);
+    vterm_free(vt);
+#endif
+}
+
+// The caret takes the colour of the text it stands on, and the terminal's
+// own cursor colour comes back at the end.
+TEST(TermAnswers, TheCaretsColourIsSetAndPutBack) {
+    Pty t;
+    ASSERT_GT(t.pid, 0);
+    ASSERT_GT(t.start(), 0);
+    size_t from = t.out.size();
+    ASSERT_EQ(write(t.master, "b", 1), 1);
+    EXPECT_TRUE(t.wait_for("\x1b]12;#", from));
+    size_t mark = t.out.size();
+    ASSERT_EQ(write(t.master, "x", 1), 1);
+    ASSERT_TRUE(t.wait_for("[end 3 modes=same]", mark));
+    std::string atexit = t.out.substr(mark, t.out.find("[end 3", mark) - mark);
+    EXPECT_NE(atexit.find("\x1b]112\x1b\\"), std::string::npos);
 }
 
 // A burst of refused input rings the bell once, not once a refusal.
