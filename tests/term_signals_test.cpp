@@ -472,15 +472,19 @@ TEST(TermAnswers, TheUsersCursorStyleComesBackAsTold) {
     struct Case {
         const char* name;
         const char* answer;  // typed by the terminal after the start, or null
+        bool late;           // the answer comes after the block was shown
         bool block;          // the program shows a block meanwhile
         const char* want;    // the shape at the end, or null for none at all
     };
     const Case cases[] = {
-        {"steady underline told, never changed", "\x1bP1$r4 q\x1b\\", false, "\x1b[4 q"},
-        {"steady underline told, a block shown", "\x1bP1$r4 q\x1b\\", true, "\x1b[4 q"},
-        {"steady bar told after the block", "\x1bP1$r6 q\x1b\\", true, "\x1b[6 q"},
-        {"not known, a block shown: the default", "\x1bP0$r\x1b\\", true, "\x1b[0 q"},
-        {"no answer, never changed: no shape", nullptr, false, nullptr},
+        {"steady underline told, never changed", "\x1bP1$r4 q\x1b\\", false, false, "\x1b[4 q"},
+        {"steady underline told, a block shown", "\x1bP1$r4 q\x1b\\", false, true, "\x1b[4 q"},
+        {"steady bar told after the block", "\x1bP1$r6 q\x1b\\", true, true, "\x1b[6 q"},
+        {"not known, a block shown: the default", "\x1bP0$r\x1b\\", false, true, "\x1b[0 q"},
+        {"no answer, never changed: no shape", nullptr, false, false, nullptr},
+    };
+    auto answer = [](const Pty& t, const char* a) {
+        return write(t.master, a, std::strlen(a)) == static_cast<ssize_t>(std::strlen(a));
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -488,14 +492,17 @@ TEST(TermAnswers, TheUsersCursorStyleComesBackAsTold) {
         ASSERT_GT(t.pid, 0);
         ASSERT_GT(t.start(), 0);
         EXPECT_NE(t.out.find("\x1bP$q q\x1b\\"), std::string::npos) << "the style is asked at the start";
-        bool after = std::string(c.name).find("after") != std::string::npos;
-        if (c.answer && !after) ASSERT_EQ(write(t.master, c.answer, std::strlen(c.answer)), static_cast<ssize_t>(std::strlen(c.answer)));
+        if (c.answer && !c.late) {
+            ASSERT_TRUE(answer(t, c.answer));
+        }
         if (c.block) {
             size_t from = t.out.size();
             ASSERT_EQ(write(t.master, "b", 1), 1);
             EXPECT_TRUE(t.wait_for("\x1b[2 q", from));
         }
-        if (c.answer && after) ASSERT_EQ(write(t.master, c.answer, std::strlen(c.answer)), static_cast<ssize_t>(std::strlen(c.answer)));
+        if (c.answer && c.late) {
+            ASSERT_TRUE(answer(t, c.answer));
+        }
         usleep(100000);  // the answer is read before the key that ends the program
         size_t mark = t.out.size();
         ASSERT_EQ(write(t.master, "x", 1), 1);
@@ -546,7 +553,9 @@ TEST(TermAnswers, APaletteAnswerBringsThe256Colours) {
         }
         // Whatever colours are on, READY is drawn again after a repaint.
         EXPECT_EQ(t.wait_for("38;5;", c.want256 && c.asked ? mark : 0, c.want256 ? 5000 : 300), c.want256);
-        if (c.want256 && c.asked) EXPECT_TRUE(t.wait_for("READY", mark)) << "the whole screen again in them";
+        if (c.want256 && c.asked) {
+            EXPECT_TRUE(t.wait_for("READY", mark)) << "the whole screen again in them";
+        }
     }
 }
 
