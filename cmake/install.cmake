@@ -32,6 +32,24 @@ endif()
 install(FILES ${QZ_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT game)
 
+# The licence beside each component's documents. Debian wants it as a
+# machine-readable copyright file, with a changelog, in each package's own
+# doc folder; the game's static link is said there to be meant.
+if(QZ_DEBIAN_LAYOUT)
+  add_custom_command(OUTPUT changelog.gz
+    COMMAND gzip -9n -c ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/changelog > changelog.gz
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/changelog)
+  add_custom_target(qz_changelog ALL DEPENDS changelog.gz)
+  set(QZ_DEBIAN_DOCS cmake/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+  install(FILES ${QZ_DEBIAN_DOCS} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT game)
+  install(FILES ${QZ_DEBIAN_DOCS} DESTINATION ${VELM_DOCDIR} COMPONENT dev)
+  install(FILES cmake/debian/qz.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+    RENAME qz COMPONENT game)
+else()
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT game)
+  install(FILES LICENSE DESTINATION ${VELM_DOCDIR} COMPONENT dev)
+endif()
+
 # The library: every header of its folders, at the same relative paths.
 set(VELM_TARGETS velm)
 if(TARGET velm_testkit)

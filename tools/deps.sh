@@ -2,7 +2,7 @@
 # Installs what building and testing need, when it is missing.
 # As root it uses apt-get; otherwise it says exactly what to install.
 set -u
-need="cmake g++ make libgtest-dev libvterm-dev tmux screen strace groff-base pkgconf dpkg-dev file"
+need="cmake g++ make libgtest-dev libvterm-dev tmux screen strace groff-base pkgconf dpkg-dev file lintian"
 case "${1:-}" in
   --fuzz) need="$need clang libclang-rt-14-dev" ;;
   --bench) need="$need libbenchmark-dev valgrind" ;;

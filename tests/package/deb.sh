@@ -31,7 +31,8 @@ check_files() {
         END { exit bad }' "$tmp/contents" >&2 || fail "$(basename "$1"): files with the wrong mode"
 }
 
-printf '%s\n' usr/games/qz usr/share/doc/qz/README.md usr/share/man/man6/qz.6.gz >"$tmp/game.list"
+printf '%s\n' usr/games/qz usr/share/doc/qz/README.md usr/share/doc/qz/copyright usr/share/doc/qz/changelog.gz \
+    usr/share/lintian/overrides/qz usr/share/man/man6/qz.6.gz >"$tmp/game.list"
 check_files "$game" "$tmp/game.list"
 {
     printf "usr/lib/$ma/%s\n" libvelm.a libvelm_testkit.a pkgconfig/velm.pc pkgconfig/velm-testkit.pc \
@@ -39,6 +40,7 @@ check_files "$game" "$tmp/game.list"
         cmake/Velm/VelmTargets-CONFIG.cmake
     [ ! -f "$src/docs/library.md" ] || echo usr/share/doc/libvelm-dev/library.md
     echo usr/share/doc/libvelm-dev/NEWS
+    printf 'usr/share/doc/libvelm-dev/%s\n' copyright changelog.gz
     example_files "$src" | sed 's|^|usr/share/doc/libvelm-dev/|'
     tree_headers "$src" | sed 's|^|usr/include/velm/|'
 } >"$tmp/dev.list"
@@ -89,3 +91,21 @@ gzip -dc "$tmp/root/usr/share/man/man6/qz.6.gz" | grep -q "Qz $gameversion" || f
 grep -q "^$version" "$tmp/root/usr/share/doc/libvelm-dev/NEWS" || fail "NEWS has no section for $version"
 "$(dirname "$0")/examples.sh" "$tmp/root/usr" "$tmp/root/usr/share/doc/libvelm-dev/examples" >/dev/null ||
     fail "the examples of the unpacked libvelm-dev do not build from their place"
+
+# Each package's copyright file is machine-readable and holds the licence of
+# LICENSE word for word; its changelog is compressed without a name or a
+# time, and its latest entry is this version.
+licence_body() { sed -n '/^Permission/,$p' "$src/LICENSE"; }
+for pkg in qz libvelm-dev; do
+    doc=$tmp/root/usr/share/doc/$pkg
+    [ "$(head -n 1 "$doc/copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+        fail "$pkg: copyright is not in the machine-readable format"
+    grep -qx 'Copyright: 2026 the Qz developers' "$doc/copyright" || fail "$pkg: copyright does not name the Qz developers"
+    grep -qx 'Files: \*' "$doc/copyright" && grep -qx 'License: Expat' "$doc/copyright" ||
+        fail "$pkg: copyright does not put every file under the Expat (MIT) licence"
+    sed -n '/^ Permission/,$p' "$doc/copyright" | sed 's/^ //; s/^\.$//' >"$tmp/licence"
+    licence_body | diff -u - "$tmp/licence" >&2 || fail "$pkg: the licence in copyright is not LICENSE's"
+    gzip -t "$doc/changelog.gz" || fail "$pkg: changelog.gz is not gzip"
+    [ "$(od -An -tu4 -j4 -N4 "$doc/changelog.gz" | tr -d ' ')" = 0 ] || fail "$pkg: changelog.gz keeps a time (gzip -n)"
+    gzip -dc "$doc/changelog.gz" | head -n 1 | grep -q "^qz ($version) " || fail "$pkg: the changelog's latest entry is not $version"
+done

@@ -3,10 +3,11 @@
 #   hello.sh cmake PREFIX         find_package(Velm) under an installed prefix
 #   hello.sh pkgconfig PCDIR      the README's one-line builds, with pkg-config
 #   hello.sh subdirectory TREE    add_subdirectory of a source tree, GoogleTest out of reach
+# A third argument names another copy of it (1.01's, under tests/compat).
 set -eu
 . "$(dirname "$0")/lib.sh"
 mode=$1 where=$(cd "$2" && pwd)
-example=$(cd "$(dirname "$0")/../../examples/hello" && pwd)
+example=$(cd "${3:-$(dirname "$0")/../../examples/hello}" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 case $mode in

@@ -1,0 +1,17 @@
+// todo: asks for a to-do list on the terminal, then prints it, one item a
+// line, on standard output (which may be a file: todo > items.txt).
+#include <cstdio>
+
+#include <velm/ui/terminal_app.h>
+#include <velm/ui/window.h>
+
+#include "todo.h"
+
+int main() {
+    velm::Device* terminal = velm::ui_open_terminal(velm::UI_BACKGROUND, "todo");
+    if (!terminal) return 1;
+    std::list<std::string> items = todo_dialog();
+    velm::ui_close_terminal(terminal);
+    for (const std::string& item : items) std::printf("%s\n", item.c_str());
+    return 0;
+}

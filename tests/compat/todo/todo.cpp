@@ -1,0 +1,97 @@
+// The to-do list dialog: a template, a handler for its commands, and the
+// modal loop.
+#include "todo.h"
+
+#include <velm/screen/draw.h>
+#include <velm/ui/controls/controls.h>
+#include <velm/ui/window.h>
+
+using namespace velm;
+
+namespace {
+
+constexpr int16_t ID_TEXT = 10;
+constexpr int16_t ID_ADD = 11;
+constexpr int16_t ID_LIST = 12;
+constexpr int16_t ID_REMOVE = 13;
+constexpr int16_t CAPACITY = 100;
+constexpr uint16_t LABEL = FLAG_CHILD | FLAG_NOTAB | FLAG_INERT;
+
+int16_t todo_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+
+// Rows and columns of the controls count from the dialog's top-left corner.
+const WindowTemplate todo_template[] = {
+    {3, 15, 18, 50, "", -1, CLASS_WINDOW, 1, -1, FRAME_DOUBLE | WS_SHADOW, 0, 0, 0, todo_handler},
+    {1, 2, 1, 44, "To do", -1, CLASS_TITLEBAR, -1, -1, 1, FLAG_CHILD | FLAG_NOTAB, 0, 0, nullptr},
+    {3, 3, 1, 6, "&Item:", -1, CLASS_STATICTEXT, -1, -1, 0, LABEL, 0, 0, nullptr},
+    {3, 10, 1, 24, "", 40, CLASS_EDITBOX, ID_TEXT, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+    {2, 36, 3, 10, "&Add", -1, CLASS_BUTTON, ID_ADD, -1, 0, FLAG_CHILD | FLAG_DEFAULT, 0, 0, nullptr},
+    {6, 3, 9, 31, "", -1, CLASS_LISTBOX, ID_LIST, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+    {6, 36, 3, 10, "&Remove", -1, CLASS_BUTTON, ID_REMOVE, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+    {12, 36, 3, 10, "&Done", -1, CLASS_BUTTON, ID_OK, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+    {},
+};
+
+// A handler is a plain function: what it works on lives here. The list box
+// keeps pointers to the texts, so they live in a std::list, where adding
+// and removing never moves the others.
+Window* dialog = nullptr;
+std::list<std::string> items;
+
+void add_item() {
+    Window* field = find_window_by_id(dialog, ID_TEXT);
+    const char* text = get_window_text(field);
+    Window* list = find_window_by_id(dialog, ID_LIST);
+    if (!text[0] || items.size() >= CAPACITY) {
+        beep();
+        return;
+    }
+    items.emplace_back(text);
+    ListItem item{0, 0, 0, items.back().c_str()};
+    listbox_insert_item(list, &item, -1);
+    set_window_text(dialog, ID_TEXT, "");
+    set_focus(field);  // ready for the next item, also after a click on Add
+}
+
+void remove_item() {
+    Window* list = find_window_by_id(dialog, ID_LIST);
+    ListState s = get_list_state(list);
+    if (s.count == 0) {
+        beep();
+        return;
+    }
+    auto it = items.begin();
+    std::advance(it, s.current);
+    listbox_remove_item(list, s.current);
+    items.erase(it);  // after the list box let go of its text
+}
+
+int16_t todo_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (msg == MSG_COMMAND) {
+        // w is the button that reported; wparam is its id.
+        if (wparam == ID_ADD) {
+            add_item();
+            return 1;
+        }
+        if (wparam == ID_REMOVE) {
+            remove_item();
+            return 1;
+        }
+    }
+    // Everything else as any dialog: keys, painting, and Done (ID_OK),
+    // which posts the MSG_CLOSE that ends run_modal.
+    return window_handler(w, msg, wparam, lparam, other);
+}
+
+}  // namespace
+
+std::list<std::string> todo_dialog() {
+    items.clear();
+    dialog = create_from_template(todo_template);
+    if (!dialog) return {};
+    listbox_init(find_window_by_id(dialog, ID_LIST), CAPACITY);
+    run_modal(0);
+    close_window(dialog);  // puts back the screen under it
+    dialog = nullptr;
+    return std::move(items);
+}
