@@ -275,7 +275,7 @@ const char* ui_gone() { return ui.lasting.gone ? "the terminal went away" : null
 
 int16_t run_modal(int32_t timeout) {
     if (ui.lasting.gone) {
-        pc_gone_wait();  // a loop begun after the end counts as a wait: one ignored spins
+        pc_gone_wait();  // begun after the end, it counts as a wait: a loop of boxes would spin
         return ID_GONE;
     }
     int32_t start = now_ms();
