@@ -7,7 +7,7 @@
 // What the dialog gave: the texts in UTF-8, as printed, but the password as
 // the field holds it (only its length is printed).
 struct Choice {
-    int16_t result;  // ID_OK, ID_CANCEL, or -1 when the dialog cannot be made
+    int16_t result;  // ID_OK, ID_CANCEL, ID_GONE, or -1 when the dialog cannot be made
     std::string name, password, fruit, level;
     bool sound, tips, autosave;
     int percent;

@@ -17,6 +17,7 @@ int main() {
     show_help();
     Choice c = run_gallery();
     ui_close_terminal(device);
+    if (c.result == ID_GONE) return UI_GONE_STATUS;  // the terminal went away: nothing was chosen
     if (c.result < 0) {
         std::fprintf(stderr, "gallery: the dialog cannot be made\n");
         return 1;

@@ -124,14 +124,24 @@ bool pull_input() {
         }
         in.kind = 0;
     }
-    if (pc.device->gone()) {
-        if (gone_handler) {
-            gone_handler();
-        } else {
-            std::exit(1);
-        }
-    }
+    if (gone_handler && pc.device->gone()) gone_handler();
     return any;
+}
+
+bool ending = false;  // the process is ending for a lost terminal
+
+// As a hang-up would end it, but through exit, so the program's files are
+// flushed and the terminal's modes come back (no byte is written to a
+// terminal that is gone, so nothing here can block on it). An exit handler
+// that waits again ends at once.
+[[noreturn]] void end_gone() {
+    if (ending) std::_Exit(PC_GONE_STATUS);
+    ending = true;
+    if (pc.device && pc.entered) {
+        pc.device->leave();
+        pc.entered = false;
+    }
+    std::exit(PC_GONE_STATUS);
 }
 
 int64_t tick_time(uint32_t tick) {
@@ -180,6 +190,12 @@ int keys_buffered() { return keys_waiting(); }
 
 void pc_set_gone_handler(GoneHandler handler) { gone_handler = handler; }
 
+bool pc_gone_wait() {
+    if (!pc.device || !pc.device->gone()) return false;
+    if (++pc.gonewaits > PC_GONE_WAITS) end_gone();
+    return true;
+}
+
 void pc_reset(bool mono) {
     shown = Shown{};
     Device* device = pc.device;
@@ -214,6 +230,7 @@ void pc_attach(Device* device) {
     if (pc.device && pc.entered) pc.device->leave();
     pc.entered = false;
     pc.device = device;
+    pc.gonewaits = 0;
     if (device) {
         set_clock_origin(device);
         pc.mousedriver = device->mouse_available();
@@ -345,7 +362,7 @@ uint16_t bios_read_key() {
             return word;
         }
         // No key will ever come from a device that is gone (its owner heard of it).
-        if (!pc.device || pc.device->gone()) return 0;
+        if (!pc.device || pc_gone_wait()) return 0;
         pc.device->wait(pc.device->clock_ms() + FOREVER_MS);
     }
 }
@@ -379,6 +396,7 @@ void pc_wait_until_tick(uint32_t tick) {
     if (!pc.device) return;
     pc_show();
     if (pull_input() || keys_waiting() > 0 || paste.waiting) return;
+    if (pc_gone_wait()) return;
     int64_t deadline = tick_time(tick);
     if (pc.device->clock_ms() >= deadline) return;
     pc.device->wait(deadline);

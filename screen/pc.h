@@ -80,6 +80,7 @@ struct Pc {
     bool fit;                 // the text mode follows the display's size
     int16_t disprows, dispcols;  // the display's size as last reported
     int16_t fitrows, fitcols;    // the size last taken from it
+    int gonewaits;            // waits given their gone result at once (pc_gone_wait)
     Device* device;
 };
 
@@ -95,11 +96,24 @@ Device* pc_device();
 
 // What happens when the device says it is gone for good (nothing can be
 // shown or read any more): the key check or wait that finds it calls the
-// handler that whoever owns the process set. Without one the process ends
-// with status 1. A handler that returns lets the key check go on without
-// input; it is called again at every pull.
+// handler that whoever owns the process set, if any. A handler that returns
+// lets the key check go on without input; it is called again at every pull.
 using GoneHandler = void (*)();
 void pc_set_gone_handler(GoneHandler handler);
+
+// Once the device is gone, no wait for input sleeps: each gives its gone
+// result at once. A program that goes on waiting would spin for ever, so
+// the wait after PC_GONE_WAITS of them ends the process with status
+// PC_GONE_STATUS (a hang-up's), the terminal's modes given back where that
+// can still be done. A wait counts where it would sleep: bios_read_key with
+// no key buffered, pc_wait_until_tick with nothing to take, and above them
+// every modal loop begun after the end.
+constexpr int PC_GONE_WAITS = 3;
+constexpr int PC_GONE_STATUS = 129;
+// Called where a wait for input would sleep: false while the device is
+// there (or none is attached); once it is gone, true (return at once), and
+// past PC_GONE_WAITS such waits the process ends.
+bool pc_gone_wait();
 
 // BIOS data area access.
 uint8_t bda_byte(uint16_t offset);

@@ -221,7 +221,7 @@ struct TerminalDevice : Device {
     }
 
     void wait_held() {
-        while (held && !isgone) {
+        while (held && !gone()) {  // a hang-up ends the hold too
             bool reading = live();
             int timeout = -1;
             if (reading && term_input_pending(dec))
@@ -370,7 +370,7 @@ struct TerminalDevice : Device {
 
     void wait(int64_t until_ms) override {
         readable = false;
-        if (isgone) return;
+        if (gone()) return;
         if (held) {
             wait_held();
             return;

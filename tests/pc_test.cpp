@@ -2,6 +2,8 @@
 // waits and the mouse driver.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -249,15 +251,47 @@ TEST(PcGone, TheOwnersHandlerDecidesAtEveryKeyCheck) {
     pc_set_gone_handler(nullptr);
 }
 
-TEST(PcGoneDeathTest, WithoutAHandlerTheProgramEnds) {
+// What a wait that ends the process left behind, seen from its exit.
+MemoryDevice* gone_dev = nullptr;
+void say_left() { std::fprintf(stderr, "; left %d", gone_dev ? gone_dev->leaves : -1); }
+
+// A program that goes on waiting for a terminal that is gone: the key check
+// goes on (what was typed ahead is read, and costs nothing), each wait that
+// would sleep returns at once, and the one after PC_GONE_WAITS of them ends
+// the process with 129, the terminal given back first. Waits while the
+// device was there count nothing; a handler changes nothing of it.
+TEST(PcGoneDeathTest, TheWaitAfterTheLastLetThroughEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            TestMachine m;
-            m.dev.isgone = true;
-            bios_key_waiting();
-        },
-        ::testing::ExitedWithCode(1), "");
+    struct Case {
+        const char* name;
+        bool handler;
+        void (*wait)();
+    } cases[] = {
+        {"key reads, no handler", false, [] { bios_read_key(); }},
+        {"tick waits, a handler", true, [] { pc_wait_until_tick(bios_ticks() + 100); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                TestMachine m;
+                if (c.handler) pc_set_gone_handler(count_gone);
+                bios_set_page(1);  // the program's screen entered
+                for (int i = 0; i < 2 * PC_GONE_WAITS; ++i) pc_wait_until_tick(bios_ticks() + 1);
+                m.dev.key_at(m.dev.clock, 0x1E61);
+                m.dev.isgone = true;
+                if (bios_read_key() != 0x1E61) std::_Exit(2);
+                int64_t before = m.dev.clock;
+                for (int i = 0; i < PC_GONE_WAITS; ++i) c.wait();
+                if (m.dev.clock != before) std::_Exit(3);  // one slept
+                gone_dev = &m.dev;
+                std::atexit(say_left);
+                std::fprintf(stderr, "let through");
+                c.wait();
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(PC_GONE_STATUS), "let through; left 1");
+    }
 }
 
 }  // namespace

@@ -352,7 +352,8 @@ TEST(TermSignals, TerminalClosingEndsTheProgramQuickly) {
     int code = t.wait_exit(1000);
     auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_NE(code, -1) << "still running " << took.count() << " ms after the terminal went away";
-    EXPECT_TRUE(code == 1 || code == 100 + SIGHUP) << "ended with " << code;
+    // Its hang-up kills it, or the library ends its waiting on a dead input.
+    EXPECT_TRUE(code == PC_GONE_STATUS || code == 100 + SIGHUP) << "ended with " << code;
 }
 
 TEST(TermSignals, SuspendRestoresAndResumeShowsEverythingAgain) {

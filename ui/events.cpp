@@ -267,11 +267,17 @@ void dispatch_event(const Event* e) {
 
 const char* pasted_text() { return pc_pasted_text(); }
 
+static_assert(UI_GONE_STATUS == PC_GONE_STATUS);
+
 void ui_terminal_gone() { ui.lasting.gone = true; }
 
 const char* ui_gone() { return ui.lasting.gone ? "the terminal went away" : nullptr; }
 
 int16_t run_modal(int32_t timeout) {
+    if (ui.lasting.gone) {
+        pc_gone_wait();  // begun after the end, it counts as a wait: a loop of boxes would spin
+        return ID_GONE;
+    }
     int32_t start = now_ms();
     Event e{};
     do {

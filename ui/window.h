@@ -290,6 +290,11 @@ const char* pasted_text();
 // once when the terminal has gone away (see ui_terminal_gone).
 int16_t run_modal(int32_t timeout);
 constexpr int16_t ID_GONE = -2;
+// The status of a program ended for its lost terminal: the library's own
+// end of one that goes on waiting for input after ID_GONE (from its fourth
+// wait: a modal loop, a sleeping poll_input, sleep_until), and the one a
+// program that ends itself on ID_GONE may return. A hang-up's (128 + SIGHUP).
+constexpr int UI_GONE_STATUS = 129;
 // The window system hears that the terminal is gone: the PC's gone handler
 // of a program that saves before it ends (ui_open_terminal installs it).
 // From then on every modal loop ends with ID_GONE.

@@ -11,6 +11,7 @@ int main() {
     if (!device) return 1;
     Greeting g = run_hello();
     velm::ui_close_terminal(device);
+    if (velm::ui_gone()) return velm::UI_GONE_STATUS;  // the terminal went away
     if (!g.ok) return 1;
     std::printf("%s\n", greeting_text(g).c_str());
     return 0;

@@ -61,7 +61,7 @@ void press_button(Window* control) {
     control->state |= STATE_PRESSED;
     control->msghandler(control, MSG_PAINT, 0, 0, nullptr);
     int32_t start = now_ms();
-    while (elapsed_ms(start) < PRESS_MS && !bios_key_waiting()) sleep_until(due_time(start, PRESS_MS));
+    while (elapsed_ms(start) < PRESS_MS && !bios_key_waiting() && !ui_gone()) sleep_until(due_time(start, PRESS_MS));
     control->state &= static_cast<uint16_t>(~STATE_PRESSED);
     control->msghandler(control, MSG_PAINT, 0, 0, nullptr);
     notify_parent(control, 0);

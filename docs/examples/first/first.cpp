@@ -11,5 +11,6 @@ int main() {
     int16_t id = message_box("First", "Is this your first dialog?", button_def(ID_YES), button_def(ID_NO),
                              nullptr, 0, 0);
     ui_close_terminal(terminal);  // the user's screen comes back
+    if (id == ID_GONE) return UI_GONE_STATUS;  // the terminal went away
     return id == ID_YES ? 0 : 1;
 }

@@ -13,6 +13,7 @@ int main() {
     if (!terminal) return 1;
     std::list<std::string> items = todo_dialog();
     velm::ui_close_terminal(terminal);
+    if (velm::ui_gone()) return velm::UI_GONE_STATUS;  // the terminal went away before Done
     for (const std::string& item : items) std::printf("%s\n", item.c_str());
     return 0;
 }
