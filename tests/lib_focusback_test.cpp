@@ -1,6 +1,7 @@
 // The keyboard after a box: when a message box (or any dialog) closes, the
 // focus goes back to the window that had it, so the dialog under it answers
-// its keys again; with that window gone, to the dialog's first control.
+// its keys again; with that window gone or hidden since, to the dialog's
+// first control.
 #include <gtest/gtest.h>
 
 #include "screen/draw.h"
@@ -130,6 +131,26 @@ TEST_F(FocusBack, WithTheFocusWindowGoneTheFirstControlTakesIt) {
     when_quiet(m, [&] {
         EXPECT_EQ(get_focus(), control(ID_NAME)) << "the dialog's first control that takes the focus";
         type_text(m, "Ada");
+        press_key(m, KEY_ESC);
+    });
+    EXPECT_EQ(run(), ID_CANCEL);
+}
+
+TEST_F(FocusBack, AWindowHiddenWhileTheBoxWasOpenDoesNotTakeItBack) {
+    when_quiet(m, [&] { press_key(m, key_alt('a')); });
+    when_quiet(m, [&] {
+        ASSERT_NE(find_text(m, "Are you sure?").row, -1);
+        show_window(control(ID_ASK), 0);
+        press_key(m, key_char('y'));
+    });
+    when_quiet(m, [&] {
+        EXPECT_EQ(answer, ID_YES);
+        EXPECT_EQ(get_focus(), control(ID_NAME)) << "the dialog's first control, not the hidden button";
+        type_text(m, "Ada");
+    });
+    when_quiet(m, [&] {
+        EXPECT_EQ(get_window_text_utf8(control(ID_NAME)), "Ada");
+        EXPECT_EQ(shown_text(m, 6, 13, 3), "Ada");
         press_key(m, KEY_ESC);
     });
     EXPECT_EQ(run(), ID_CANCEL);
