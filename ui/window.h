@@ -112,7 +112,19 @@ struct Window {
     std::array<int16_t, 11> more;
     Window* focusback;   // a template's top window: the focus window when it opened
     void* user;          // the program's own; from the template, never read by the library
+    uint32_t freed;      // WINDOW_FREED once destroyed (the record stays the window system's), else 0
 };
+
+// A call given a window that is null or closed (or destroyed) does nothing
+// and gives its failure value (0, -1, null, an empty record), but where
+// null has a meaning of its own, said at the call. A closed window's record
+// is kept aside with its mark until many windows later, so the check reads
+// no freed memory; a pointer kept long after its window closed may name a
+// newer window.
+constexpr uint32_t WINDOW_FREED = 0xDEADC105;
+// 1 for a window that exists (or a record the program made), 0 for null and
+// for a closed or destroyed window.
+inline int16_t is_window(const Window* w) { return w && w->freed != WINDOW_FREED; }
 
 struct ClassData {
     std::array<int16_t, 4> data;
@@ -360,6 +372,10 @@ constexpr uint16_t UI_MOUSE = 0x0010;  // ui_open_terminal: the mouse even insid
 // following every resize: the standard windows keep to the edges, the
 // program's top windows hear MSG_RESIZE, and everything is painted again.
 constexpr uint16_t UI_TERMSIZE = 0x0020;
+// 0 once started; -1 without memory for the queue, 1 without it for a
+// standard window; START_RUNNING, with nothing changed, while the window
+// system runs already (from a start that got its queue until ui_stop).
+constexpr int16_t START_RUNNING = 2;
 int16_t ui_start(uint16_t options);
 int16_t ui_stop();
 void beep();
