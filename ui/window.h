@@ -285,7 +285,8 @@ void set_window_rect(Window* w, const Rect& rect);
 // it is put back, saved again at the new place, and the window painted there.
 void move_window(Window* top, const Rect& rect);
 
-// Events, polling and dispatch.
+// Events, polling and dispatch. An event to no window is input: for the
+// focus window, or the mouse's for a mouse message; -1 when the queue is full.
 int16_t post_event(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 // The post the window system hands the mouse handler (see MousePost).
 void post_mouse_event(uint16_t cond, uint16_t buttons, int16_t row, int16_t col);
@@ -346,8 +347,10 @@ Window* set_focus(Window* w);
 // The hand-over of a press: MSG_KILLFOCUS to the focus window if there is
 // one (other: w) and MSG_SETFOCUS to w (other: the old one), even when w has
 // the focus already; then the old one repainted unless it is w. w paints
-// itself. Returns the window that had the focus.
+// itself. Returns the window that had the focus; with no window, nothing
+// happens and it returns null.
 Window* take_focus(Window* w);
+// Null lets the capture go.
 void set_capture(Window* w);
 Window* get_capture();
 Window* release_capture();
@@ -357,7 +360,7 @@ Window* window_at_point(int32_t point);
 // mouse message and no hot key, and Tab passes it. Hiding the focus window
 // moves the focus on as Tab would.
 void show_window(Window* w, int16_t on);
-// Not hidden, nor inside a hidden window.
+// Not hidden, nor inside a hidden window; 0 for no window.
 int16_t is_visible(const Window* w);
 int8_t hotkey_char(const Window* w);
 Window* find_hotkey_window(Window* start, int8_t ch);
