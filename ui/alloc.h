@@ -17,4 +17,14 @@ extern int32_t& ui_alloc_live;
 void* ui_alloc(size_t size);
 void ui_free(void* p);
 
+struct Window;
+// A window record, zero-filled, counted and budgeted as ui_alloc's are. A
+// freed one is marked WINDOW_FREED and kept aside (under AddressSanitizer
+// all of it but the mark is poisoned), and given out again only after
+// WINDOW_SLOTS_KEPT others freed since: a call handed a closed window reads
+// its mark, never freed memory. The records are never given back.
+constexpr int32_t WINDOW_SLOTS_KEPT = 32;
+Window* ui_alloc_window();
+void ui_free_window(Window* w);
+
 }  // namespace velm

@@ -34,6 +34,7 @@ const char* ui_check_invariants() {
                                          : "head of the window list has a prev";
         if (w->parent && !contains(seen, w->parent)) return "window's parent is not earlier in the list";
         if (!w->text) return "live window without a text buffer";
+        if (!is_window(w)) return "a freed window is in the list";
         seen.push_back(w);
         prev = w;
     }

@@ -135,15 +135,17 @@ const uint16_t* class_alt_scheme(uint16_t idclass) {
 }
 
 uint16_t window_attr(const Window* w, uint16_t focus) {
+    if (!is_window(w)) return 0;
     if (w->state & STATE_PRESSED) return w->attr[ATTR_PRESSED];
     if (focus && (w->state & STATE_FOCUS)) return w->attr[ATTR_FOCUS];
     if (w->state & STATE_ENABLED) return w->attr[ATTR_NORMAL];
     return w->attr[ATTR_DISABLED];
 }
 
-ClassData get_class_data(const Window* w) { return ClassData{w->data, w->items, w->more}; }
+ClassData get_class_data(const Window* w) { return is_window(w) ? ClassData{w->data, w->items, w->more} : ClassData{}; }
 
 void set_class_data(Window* w, const ClassData& cd) {
+    if (!is_window(w)) return;
     w->data = cd.data;
     w->items = cd.items;
     w->more = cd.more;
@@ -152,6 +154,7 @@ void set_class_data(Window* w, const ClassData& cd) {
 // Only the outermost ancestor's origin is added: templates hang every
 // control directly under its top window, so one offset is all there is.
 Rect* get_screen_rect(const Window* w, Rect* out) {
+    if (!is_window(w) || !out) return nullptr;
     *out = w->rectwin;
     const Window* at = w;
     while ((at->flags & FLAG_CHILD) && at->parent) at = at->parent;
@@ -159,8 +162,9 @@ Rect* get_screen_rect(const Window* w, Rect* out) {
     return out;
 }
 
+// No window: an empty rectangle.
 Rect get_screen_rect(const Window* w) {
-    Rect r;
+    Rect r{0, 0, -1, -1};
     get_screen_rect(w, &r);
     return r;
 }

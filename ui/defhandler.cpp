@@ -54,6 +54,7 @@ void track(Window* w, int32_t lparam) {
 }  // namespace
 
 int16_t default_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!is_window(w)) return 0;
     bool control = w->flags & FLAG_CHILD;
     switch (msg) {
     case MSG_SETFOCUS:
@@ -93,7 +94,7 @@ Window* get_focus() {
 
 Window* set_focus(Window* w) {
     Window* old = get_focus();
-    if (w && w != old) {
+    if (is_window(w) && w != old) {
         take_focus(w);
         send_message(w, MSG_PAINT, 0, 0, nullptr);
     }
@@ -101,6 +102,7 @@ Window* set_focus(Window* w) {
 }
 
 Window* take_focus(Window* w) {
+    if (!is_window(w)) return nullptr;
     Window* old = get_focus();
     if (old) send_message(old, MSG_KILLFOCUS, 0, 0, w);
     send_message(w, MSG_SETFOCUS, 0, 0, old);
@@ -108,7 +110,10 @@ Window* take_focus(Window* w) {
     return old;
 }
 
-void set_capture(Window* w) { ui.lasting.capture = w; }
+void set_capture(Window* w) {
+    if (w && !is_window(w)) return;
+    ui.lasting.capture = w;
+}
 
 Window* get_capture() { return ui.lasting.capture; }
 
@@ -139,7 +144,7 @@ Window* window_at_point(int32_t point) {
 }
 
 int8_t hotkey_char(const Window* w) {
-    if (!w || !w->text) return 0;
+    if (!is_window(w) || !w->text) return 0;
     for (const char* p = w->text; *p; ++p) {
         if (*p != '&') continue;
         if (p[1] == '&') {
@@ -153,12 +158,14 @@ int8_t hotkey_char(const Window* w) {
 }
 
 Window* find_hotkey_window(Window* start, int8_t ch) {
+    if (start && !is_window(start)) return nullptr;
     for (Window* w = start ? start : ui.window_list; w; w = w->next)
         if (hotkey_char(w) == ch && is_visible(w)) return w;
     return nullptr;
 }
 
 int16_t is_visible(const Window* w) {
+    if (!is_window(w)) return 0;
     for (; w; w = w->parent)
         if (w->state & STATE_HIDDEN) return 0;
     return 1;
@@ -191,7 +198,7 @@ Window* focus_after(Window* focus, const Window* w) {
 }  // namespace
 
 void show_window(Window* w, int16_t on) {
-    if (!w || ((w->state & STATE_HIDDEN) == 0) == (on != 0)) return;
+    if (!is_window(w) || ((w->state & STATE_HIDDEN) == 0) == (on != 0)) return;
     Window* top = outermost(w);
     if (on) {
         w->state &= static_cast<uint16_t>(~STATE_HIDDEN);

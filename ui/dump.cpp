@@ -60,6 +60,7 @@ void dump_record(const Window* w) {
 }  // namespace
 
 int16_t dump_window(Window* w, void* mode) {
+    if (!is_window(w)) return 0;
     uint16_t m = mode ? *static_cast<const uint16_t*>(mode) : 0;
     if (m & DUMP_CLASSES)
         std::printf("%lx(CLASS_%s)\n", hex(w), class_label(w->idclass));
@@ -71,6 +72,7 @@ int16_t dump_window(Window* w, void* mode) {
 }
 
 void dump_window_list(Window* start, uint16_t mode) {
+    if (start && !is_window(start)) return;
     Window* first = start ? start : ui.window_list;
     std::printf("Window list: (head=%lx, start=%lx)\n", hex(ui.window_list), hex(first));
     walk_windows(first, dump_window, &mode);

@@ -65,6 +65,7 @@ constexpr CondMessage cond_messages[] = {
 }  // namespace
 
 int16_t post_event(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if ((window && !is_window(window)) || (other && !is_window(other))) return -1;
     Event* slot = have_queue() ? free_slot() : nullptr;
     if (!slot) return -1;
     set_event(slot, window, msg, wparam, lparam, other);
@@ -127,6 +128,7 @@ void forget_window_events(const Window* w) {
 }
 
 Window* set_event(Event* e, Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!e || (window && !is_window(window)) || (other && !is_window(other))) return nullptr;
     e->window = window;
     e->msg = msg;
     e->wparam = wparam;
@@ -163,13 +165,13 @@ void sleep_until(int32_t ms) {
 }
 
 int16_t send_message(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
-    if (!window || !window->msghandler) return 0;
+    if (!is_window(window) || !window->msghandler || (other && !is_window(other))) return 0;
     if (msg == MSG_PAINT && !is_visible(window)) return 0;
     return window->msghandler(window, msg, wparam, lparam, other);
 }
 
 int16_t set_timer(Window* w, int16_t id, int32_t period) {
-    if (!w || id <= 0 || period <= 0) return 0;
+    if (!is_window(w) || id <= 0 || period <= 0) return 0;
     WindowTimer* slot = nullptr;
     for (WindowTimer& t : ui.timers) {
         if (t.window == w && t.id == id) {
@@ -184,6 +186,7 @@ int16_t set_timer(Window* w, int16_t id, int32_t period) {
 }
 
 int16_t kill_timer(Window* w, int16_t id) {
+    if (!is_window(w)) return 0;
     for (WindowTimer& t : ui.timers) {
         if (t.window && t.window == w && t.id == id) {
             t = WindowTimer{};
@@ -253,6 +256,7 @@ void poll_input() {
 }
 
 void dispatch_event(const Event* e) {
+    if (!e || (e->window && !is_window(e->window))) return;
     Window* target = e->window;
     if (!target) {
         if ((e->msg >= MSG_LBUTTONDOWN && e->msg <= MSG_MOUSEMOVE) || e->msg == MSG_MOUSEWHEEL)

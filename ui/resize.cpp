@@ -61,13 +61,13 @@ void tell_top_windows() {
 }  // namespace
 
 void set_window_rect(Window* w, const Rect& rect) {
-    if (!w) return;
+    if (!is_window(w)) return;
     w->rectwin = rect;
     w->rectclient = {0, 0, static_cast<int16_t>(rect.bottom - rect.top), static_cast<int16_t>(rect.right - rect.left)};
 }
 
 void move_window(Window* top, const Rect& rect) {
-    if (!top) return;
+    if (!is_window(top)) return;
     if (top->saveunder) {
         restore_rect(top->rectwin, top->saveunder);
         if (cells_of(rect) != cells_of(top->rectwin)) {

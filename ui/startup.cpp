@@ -42,6 +42,9 @@ void copy_previous_page(const VideoState& vs) {
 }  // namespace
 
 int16_t ui_start(uint16_t options) {
+    // Started again, it would take its own page for the user's and lose the
+    // first start's queue and windows.
+    if (ui.event_queue) return START_RUNNING;
     ui = UiState{.lasting = ui.lasting};
     ui.queue_size = QUEUE_SIZE;
     // Before anything is read: the mode of the terminal's size is what the user's screen is then.

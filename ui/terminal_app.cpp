@@ -28,6 +28,11 @@ void pc_close_terminal(Device* device) {
 }
 
 Device* ui_open_terminal(uint16_t options, const char* program) {
+    // A second terminal would stop the first one's window system when it failed to start.
+    if (ui.event_queue) {
+        std::fprintf(stderr, "%s: the window system runs already\n", program);
+        return nullptr;
+    }
     unsigned termoptions = TERM_HEAR_HANGUP | ((options & UI_MOUSE) ? TERM_MOUSE_NEEDED : 0);
     Device* device = pc_open_terminal(program, true, termoptions);
     if (!device) return nullptr;

@@ -23,9 +23,10 @@ void pc_close_terminal(Device* device);
 // do without the mouse, so it is taken even inside GNU screen, where a lone
 // Esc then waits for the next key). On failure it says why in one line on
 // standard error ("program: reason"), leaves the terminal as it was and
-// returns null. Should the terminal go away (closed, hung up), the program
-// is not ended at once: every modal loop ends with ID_GONE and ui_gone()
-// says why, so it can save what it has and end with the status it chooses
+// returns null; so it does, touching nothing, while the window system runs
+// already. Should the terminal go away (closed, hung up), the program is
+// not ended at once: every modal loop ends with ID_GONE and ui_gone() says
+// why, so it can save what it has and end with the status it chooses
 // (UI_GONE_STATUS as a rule). One that goes on waiting for input is ended
 // with that status (pc_gone_wait).
 Device* ui_open_terminal(uint16_t options, const char* program);

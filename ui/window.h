@@ -112,7 +112,19 @@ struct Window {
     std::array<int16_t, 11> more;
     Window* focusback;   // a template's top window: the focus window when it opened
     void* user;          // the program's own; from the template, never read by the library
+    uint32_t freed;      // WINDOW_FREED once destroyed (the record stays the window system's), else 0
 };
+
+// A call given a window that is null or closed (or destroyed) does nothing
+// and gives its failure value (0, -1, null, an empty record), but where
+// null has a meaning of its own, said at the call. A closed window's record
+// is kept aside with its mark until many windows later, so the check reads
+// no freed memory; a pointer kept long after its window closed may name a
+// newer window.
+constexpr uint32_t WINDOW_FREED = 0xDEADC105;
+// 1 for a window that exists (or a record the program made), 0 for null and
+// for a closed or destroyed window.
+inline int16_t is_window(const Window* w) { return w && w->freed != WINDOW_FREED; }
 
 struct ClassData {
     std::array<int16_t, 4> data;
@@ -273,7 +285,8 @@ void set_window_rect(Window* w, const Rect& rect);
 // it is put back, saved again at the new place, and the window painted there.
 void move_window(Window* top, const Rect& rect);
 
-// Events, polling and dispatch.
+// Events, polling and dispatch. An event to no window is input: for the
+// focus window, or the mouse's for a mouse message; -1 when the queue is full.
 int16_t post_event(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 // The post the window system hands the mouse handler (see MousePost).
 void post_mouse_event(uint16_t cond, uint16_t buttons, int16_t row, int16_t col);
@@ -339,8 +352,10 @@ Window* set_focus(Window* w);
 // The hand-over of a press: MSG_KILLFOCUS to the focus window if there is
 // one (other: w) and MSG_SETFOCUS to w (other: the old one), even when w has
 // the focus already; then the old one repainted unless it is w. w paints
-// itself. Returns the window that had the focus.
+// itself. Returns the window that had the focus; with no window, nothing
+// happens and it returns null.
 Window* take_focus(Window* w);
+// Null lets the capture go.
 void set_capture(Window* w);
 Window* get_capture();
 Window* release_capture();
@@ -350,7 +365,7 @@ Window* window_at_point(int32_t point);
 // mouse message and no hot key, and Tab passes it. Hiding the focus window
 // moves the focus on as Tab would.
 void show_window(Window* w, int16_t on);
-// Not hidden, nor inside a hidden window.
+// Not hidden, nor inside a hidden window; 0 for no window.
 int16_t is_visible(const Window* w);
 int8_t hotkey_char(const Window* w);
 Window* find_hotkey_window(Window* start, int8_t ch);
@@ -365,6 +380,10 @@ constexpr uint16_t UI_MOUSE = 0x0010;  // ui_open_terminal: the mouse even insid
 // following every resize: the standard windows keep to the edges, the
 // program's top windows hear MSG_RESIZE, and everything is painted again.
 constexpr uint16_t UI_TERMSIZE = 0x0020;
+// 0 once started; -1 without memory for the queue, 1 without it for a
+// standard window; START_RUNNING, with nothing changed, while the window
+// system runs already (from a start that got its queue until ui_stop).
+constexpr int16_t START_RUNNING = 2;
 int16_t ui_start(uint16_t options);
 int16_t ui_stop();
 void beep();

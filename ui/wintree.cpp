@@ -54,7 +54,7 @@ void release_window(Window* w) {
     if (in_list(w)) ui.window_list = unlink_window(ui.window_list, w);
     ui_free(w->saveunder);
     ui_free(w->text);
-    ui_free(w);
+    ui_free_window(w);
 }
 
 // What must be seen grows with every window but the background (a shadow
@@ -129,7 +129,8 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
                       const char* text, int16_t textsize, uint16_t idclass, int16_t idwin,
                       int16_t idgroup, uint16_t style, uint16_t flags, const uint16_t* attrscheme,
                       const uint16_t* altscheme, MsgHandler handler) {
-    Window* w = static_cast<Window*>(ui_alloc(sizeof(Window)));
+    if (parent && !is_window(parent)) return nullptr;
+    Window* w = ui_alloc_window();
     if (!w) return nullptr;
     // A window holds its text in code page 437, one code a cell.
     size_t length = utf8_to_cp437(text, nullptr, 0);
@@ -138,7 +139,7 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
     if (size > static_cast<size_t>(MAX_TEXTSIZE)) size = MAX_TEXTSIZE;
     w->text = static_cast<char*>(ui_alloc(size + 1));
     if (!w->text) {
-        ui_free(w);
+        ui_free_window(w);
         return nullptr;
     }
     w->next = w->prev = w->child = nullptr;
@@ -210,7 +211,7 @@ Window* create_from_template(const WindowTemplate* array) {
 }
 
 void close_window(Window* top) {
-    if (!top) return;
+    if (!is_window(top)) return;
     Window* back = top->focusback;
     if (top->saveunder) {
         restore_rect(top->rectwin, top->saveunder);
@@ -231,6 +232,7 @@ void close_window(Window* top) {
 // leaves the list and is freed, so what is left is always a consistent list
 // ending, as wanted, at the given window's predecessor.
 void destroy_windows(Window* first) {
+    if (first && !is_window(first)) return;
     Window* start = first ? first : ui.window_list;
     for (Window* w = start; w; w = w->next) tell_destroy(w);
     Window* w = start;
@@ -242,12 +244,13 @@ void destroy_windows(Window* first) {
 }
 
 void destroy_window(Window* w) {
-    if (!w) return;
+    if (!is_window(w)) return;
     tell_destroy(w);
     release_window(w);
 }
 
 void paint_windows(Window* first) {
+    if (first && !is_window(first)) return;
     Window* w = first ? first : ui.window_list;
     while (w) {
         Window* next = w->next;
@@ -257,6 +260,7 @@ void paint_windows(Window* first) {
 }
 
 Window* walk_windows(Window* start, int16_t (*fn)(Window* w, void* user), void* user) {
+    if (!is_window(start) || !fn) return nullptr;
     Window* w = start;
     while (w) {
         Window* next = w->next;  // fn may free w
@@ -266,9 +270,10 @@ Window* walk_windows(Window* start, int16_t (*fn)(Window* w, void* user), void* 
     return nullptr;
 }
 
-int16_t is_last_window(Window* w, void*) { return w->next == nullptr; }
+int16_t is_last_window(Window* w, void*) { return is_window(w) && w->next == nullptr; }
 
 Window* append_window(Window* head, Window* w) {
+    if (!is_window(w) || (head && !is_window(head))) return head;
     w->next = nullptr;
     if (!head) {
         w->prev = nullptr;
@@ -281,6 +286,7 @@ Window* append_window(Window* head, Window* w) {
 }
 
 Window* insert_window(Window* head, Window* before, Window* w) {
+    if (!is_window(w) || (head && !is_window(head)) || (before && !is_window(before))) return head;
     if (!head) {
         w->prev = w->next = nullptr;
         return w;
@@ -294,6 +300,7 @@ Window* insert_window(Window* head, Window* before, Window* w) {
 }
 
 Window* unlink_window(Window* head, Window* w) {
+    if (!is_window(w) || (head && !is_window(head))) return head;
     if (w == head) {
         head = w->next;
         if (head) head->prev = nullptr;
@@ -305,7 +312,9 @@ Window* unlink_window(Window* head, Window* w) {
     return head;
 }
 
-int16_t match_window(const Window* w, const Window* q, uint32_t mask) {
+namespace {
+
+int16_t matches(const Window* w, const Window* q, uint32_t mask) {
     if ((mask & MATCH_NEXT) && w->next != q->next) return 0;
     if ((mask & MATCH_PARENT) && w->parent != q->parent) return 0;
     if ((mask & MATCH_CHILD) && w->child != q->child) return 0;
@@ -320,13 +329,22 @@ int16_t match_window(const Window* w, const Window* q, uint32_t mask) {
     return 1;
 }
 
+}  // namespace
+
+// The query is a record the caller made, never a window of the list.
+int16_t match_window(const Window* w, const Window* q, uint32_t mask) {
+    return is_window(w) && q ? matches(w, q, mask) : 0;
+}
+
 Window* find_window(Window* start, const Window* query, uint32_t mask) {
+    if ((start && !is_window(start)) || !query) return nullptr;
     for (Window* w = start ? start : ui.window_list; w; w = w->next)
-        if (match_window(w, query, mask)) return w;
+        if (matches(w, query, mask)) return w;
     return nullptr;
 }
 
 Window* find_window_by_id(Window* parent, int16_t id) {
+    if (parent && !is_window(parent)) return nullptr;
     Window q{};
     q.parent = parent;
     q.idwin = id;
@@ -335,6 +353,7 @@ Window* find_window_by_id(Window* parent, int16_t id) {
 }
 
 Window* next_focusable(Window* parent, Window* current) {
+    if ((parent && !is_window(parent)) || (current && !is_window(current))) return nullptr;
     Window* start = current && current->next ? current->next : parent;
     if (!start) return nullptr;
     Window q{};
@@ -348,7 +367,7 @@ Window* next_focusable(Window* parent, Window* current) {
 }
 
 Window* prev_focusable(Window* parent, Window* current) {
-    if (!current) return nullptr;
+    if (!is_window(current) || (parent && !is_window(parent))) return nullptr;
     if (current->prev && (current->prev->flags & FLAG_CHILD)) return current->prev;
     Window* w = current;
     while (w->next && (w->next->flags & FLAG_CHILD) && w->next->parent == parent) w = w->next;
@@ -363,16 +382,17 @@ void set_window_text(Window* parent, int16_t id, const char* text) {
 }
 
 void copy_window_text(Window* w, const char* text) {
-    if (!w || !w->text || w->textsize <= 0) return;
+    if (!is_window(w) || !w->text || w->textsize <= 0) return;
     std::memset(w->text, 0, static_cast<size_t>(w->textsize));
     utf8_to_cp437(text, w->text, static_cast<size_t>(w->textsize));
 }
 
-char* get_window_text(Window* w) { return w ? w->text : nullptr; }
+char* get_window_text(Window* w) { return is_window(w) ? w->text : nullptr; }
 
-std::string get_window_text_utf8(const Window* w) { return w && w->text ? cp437_to_utf8(std::string_view(w->text)) : ""; }
+std::string get_window_text_utf8(const Window* w) { return is_window(w) && w->text ? cp437_to_utf8(std::string_view(w->text)) : ""; }
 
 int16_t set_window_data(Window* w, int16_t a, int16_t b, int16_t c, int16_t d) {
+    if (!is_window(w)) return 0;
     w->data = {a, b, c, d};
     return send_message(w, MSG_PAINT, 0, 0, nullptr);
 }

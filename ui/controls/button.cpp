@@ -58,6 +58,7 @@ void paint_button(Window* w) {
 }  // namespace
 
 void press_button(Window* control) {
+    if (!is_window(control)) return;
     control->state |= STATE_PRESSED;
     control->msghandler(control, MSG_PAINT, 0, 0, nullptr);
     int32_t start = now_ms();
@@ -68,11 +69,13 @@ void press_button(Window* control) {
 }
 
 void notify_parent(Window* control, int32_t code) {
+    if (!is_window(control)) return;
     if (control->parent && control->parent->msghandler)
         control->parent->msghandler(control, MSG_COMMAND, control->idwin, code, nullptr);
 }
 
 int16_t button_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!is_window(w)) return 0;
     switch (msg) {
     case MSG_CREATE:
         if (w->flags & FLAG_DEFAULT) w->state |= STATE_DEFAULT;
@@ -119,6 +122,7 @@ int16_t button_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, W
 }
 
 int16_t checkbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!is_window(w)) return 0;
     switch (msg) {
     case MSG_PAINT:
         paint_marked(w, (w->state & STATE_CHECKED) ? "[X]" : "[ ]");
@@ -137,6 +141,7 @@ int16_t checkbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam,
 }
 
 int16_t radiobutton_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!is_window(w)) return 0;
     switch (msg) {
     case MSG_PAINT:
         paint_marked(w, (w->state & STATE_CHECKED) ? "(\x07)" : "( )");
@@ -166,10 +171,10 @@ int16_t radiobutton_handler(Window* w, int16_t msg, int16_t wparam, int32_t lpar
     return default_handler(w, msg, wparam, lparam, other);
 }
 
-uint16_t is_checked(const Window* w) { return w->state & STATE_CHECKED; }
+uint16_t is_checked(const Window* w) { return is_window(w) ? w->state & STATE_CHECKED : 0; }
 
 void set_checked(Window* w, int16_t on) {
-    if (!w) return;
+    if (!is_window(w)) return;
     // One radio button of a group is checked: checking one clears the other.
     if (on && w->idclass == CLASS_RADIOBUTTON && w->idgroup != -1) {
         Window* was = checked_radio(w->parent, w->idgroup);
@@ -183,6 +188,7 @@ void set_checked(Window* w, int16_t on) {
 }
 
 Window* checked_radio(Window* parent, int16_t idgroup) {
+    if (parent && !is_window(parent)) return nullptr;
     Window q{};
     q.parent = parent;
     q.idgroup = idgroup;
@@ -191,12 +197,13 @@ Window* checked_radio(Window* parent, int16_t idgroup) {
 }
 
 void enable_window(Window* w, int16_t on) {
+    if (!is_window(w)) return;
     if (on)
         w->state |= STATE_ENABLED;
     else
         w->state &= static_cast<uint16_t>(~STATE_ENABLED);
 }
 
-int16_t is_enabled(const Window* w) { return (w->state & STATE_ENABLED) ? 1 : 0; }
+int16_t is_enabled(const Window* w) { return is_window(w) && (w->state & STATE_ENABLED) ? 1 : 0; }
 
 }  // namespace velm

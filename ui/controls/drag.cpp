@@ -5,6 +5,7 @@
 namespace velm {
 
 int16_t capture_drag(Window* w, const Rect& r, int16_t msg, int16_t wparam, int32_t lparam, const DragSteps& steps) {
+    if (!is_window(w)) return 0;
     bool control = (w->flags & FLAG_CHILD) != 0;
     switch (msg) {
     case MSG_LBUTTONDOWN:

@@ -234,9 +234,14 @@ void press(Window* w, const Rect& r, int32_t lparam) {
 
 }  // namespace
 
-EditState get_edit_state(const Window* w) { return EditState{w->data[0], w->data[1], w->data[2], w->data[3], w->more[0]}; }
+// No window: the state of an empty box.
+EditState get_edit_state(const Window* w) {
+    if (!is_window(w)) return EditState{-1, -1, 0, 0, 0};
+    return EditState{w->data[0], w->data[1], w->data[2], w->data[3], w->more[0]};
+}
 
 void set_edit_state(Window* w, const EditState& e) {
+    if (!is_window(w)) return;
     w->data = {e.selstart, e.selend, e.cursor, e.scroll};
     w->more[0] = e.length;
 }
@@ -256,6 +261,7 @@ int16_t char_accepted(int16_t ch, uint16_t mask) {
 }
 
 void edit_paint(Window* w, const Rect& r, const EditState& old, EditState& e, int16_t full) {
+    if (!is_window(w)) return;
     int16_t width = static_cast<int16_t>(r.right - r.left + 1);
     if (width < 1) width = 1;
     if (e.selstart != old.selstart || e.selend != old.selend) full = 1;
@@ -279,6 +285,7 @@ void edit_paint(Window* w, const Rect& r, const EditState& old, EditState& e, in
 }
 
 int16_t edit_key(Window* w, const Rect& r, uint16_t key, uint16_t shift) {
+    if (!is_window(w)) return 0;
     sync_state(w);
     EditState e = get_edit_state(w);
     EditState old = e;
@@ -328,6 +335,7 @@ int16_t edit_key(Window* w, const Rect& r, uint16_t key, uint16_t shift) {
 }
 
 int16_t editbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!is_window(w)) return 0;
     if (msg == MSG_CREATE) {
         set_class_data(w, ClassData{});
         set_edit_state(w, fresh_state(w));

@@ -212,6 +212,7 @@ char alt_letter(uint16_t key) {
 }
 
 int16_t window_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!is_window(w)) return 0;
     switch (msg) {
     case MSG_PAINT:
         window_paint(w);
@@ -241,6 +242,7 @@ int16_t window_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, W
 }
 
 int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!is_window(w)) return 0;
     int16_t row = point_row(lparam);
     int16_t col = point_col(lparam);
     switch (msg) {

@@ -270,16 +270,20 @@ void released(Window* w, const Rect& r) {
 
 }  // namespace
 
+// No window: the state of a list without items.
 ListState get_list_state(const Window* w) {
+    if (!is_window(w)) return ListState{};
     return ListState{w->data[0], w->data[1], w->data[2], w->data[3], static_cast<ListItem*>(w->items)};
 }
 
 void set_list_state(Window* w, const ListState& s) {
+    if (!is_window(w)) return;
     w->data = {s.current, s.top, s.count, s.capacity};
     w->items = s.items;
 }
 
 void listbox_init(Window* w, int16_t capacity) {
+    if (!is_window(w)) return;
     listbox_free(w);
     set_class_data(w, ClassData{});
     if (capacity <= 0) return;
@@ -290,6 +294,7 @@ void listbox_init(Window* w, int16_t capacity) {
 }
 
 void listbox_free(Window* w) {
+    if (!is_window(w)) return;
     delete[] static_cast<ListItem*>(w->items);
     w->items = nullptr;
     w->data[2] = 0;
@@ -297,6 +302,7 @@ void listbox_free(Window* w) {
 }
 
 void listbox_select(Window* w, int16_t index, int16_t on) {
+    if (!is_window(w)) return;
     ListState s = get_list_state(w);
     if (!s.items || index < 0 || index >= s.capacity) return;
     if (on)
@@ -306,6 +312,7 @@ void listbox_select(Window* w, int16_t index, int16_t on) {
 }
 
 ListItem* listbox_set_item(Window* w, const ListItem* item, int16_t index) {
+    if (!is_window(w) || !item) return nullptr;
     ListState s = get_list_state(w);
     if (!s.items) return nullptr;
     if (index == -1) {
@@ -320,6 +327,7 @@ ListItem* listbox_set_item(Window* w, const ListItem* item, int16_t index) {
 }
 
 ListItem* listbox_get_item(Window* w, int16_t index) {
+    if (!is_window(w)) return nullptr;
     ListState s = get_list_state(w);
     if (index < 0 || index >= item_count(s)) return nullptr;
     return &s.items[index];
@@ -331,6 +339,7 @@ std::string listbox_item_text_utf8(Window* w, int16_t index) {
 }
 
 void listbox_paint(Window* w, const Rect& r, const ListState& old, ListState& now, int16_t full) {
+    if (!is_window(w)) return;
     Rect a = item_area(w, r);
     int16_t rows = static_cast<int16_t>(a.bottom - a.top + 1);
     int16_t width = static_cast<int16_t>(a.right - a.left + 1);
@@ -403,6 +412,7 @@ void repaint(Window* w, const ListState& snap, ListState& s) {
 }  // namespace
 
 ListItem* listbox_insert_item(Window* w, const ListItem* item, int16_t index) {
+    if (!is_window(w) || !item) return nullptr;
     ListState s = get_list_state(w);
     ListState snap = s;
     if (!s.items || s.count >= s.capacity) return nullptr;
@@ -425,6 +435,7 @@ ListItem* listbox_insert_item(Window* w, const ListItem* item, int16_t index) {
 }
 
 int16_t listbox_remove_item(Window* w, int16_t index) {
+    if (!is_window(w)) return 0;
     ListState s = get_list_state(w);
     ListState snap = s;
     if (index < 0 || index >= item_count(s)) return 0;
@@ -450,6 +461,7 @@ int16_t listbox_remove_item(Window* w, int16_t index) {
 }
 
 void listbox_clear(Window* w) {
+    if (!is_window(w)) return;
     ListState s = get_list_state(w);
     ListState snap = s;
     if (s.items)
@@ -459,6 +471,7 @@ void listbox_clear(Window* w) {
 }
 
 int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam) {
+    if (!is_window(w)) return 0;
     (void)lparam;
     // Enter chooses the current item and still goes on to the dialog (its
     // default button).
@@ -511,9 +524,12 @@ int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam) {
     return 1;
 }
 
-void listbox_scroll_to(Window* w, int16_t top) { scroll_to(w, get_screen_rect(w), top); }
+void listbox_scroll_to(Window* w, int16_t top) {
+    if (is_window(w)) scroll_to(w, get_screen_rect(w), top);
+}
 
 int16_t listbox_set_current(Window* w, int16_t index) {
+    if (!is_window(w)) return 0;
     ListState s = get_list_state(w);
     ListState snap = s;
     if (index < 0 || index >= item_count(s)) return 0;
@@ -527,6 +543,7 @@ int16_t listbox_set_current(Window* w, int16_t index) {
 }
 
 int16_t listbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!is_window(w)) return 0;
     if (msg == MSG_DESTROY) {
         listbox_free(w);
         return 1;

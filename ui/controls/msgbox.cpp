@@ -206,6 +206,7 @@ int16_t message_box(const char* title, const char* text, const ButtonDef* first,
 }
 
 int16_t msgbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!is_window(w)) return 0;
     switch (msg) {
     case MSG_INITDIALOG: {
         // Hand the focus to the default button. With no other window named

@@ -262,6 +262,7 @@ int16_t paint_progress(Window* w) {
 }  // namespace
 
 int16_t scrollbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!is_window(w)) return 0;
     switch (msg) {
     case MSG_CREATE: {
         Rect r = get_screen_rect(w);
@@ -290,6 +291,7 @@ int16_t scrollbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam
 }
 
 int16_t progressbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!is_window(w)) return 0;
     if (msg == MSG_PAINT) return paint_progress(w);
     return default_handler(w, msg, wparam, lparam, other);
 }
@@ -302,6 +304,7 @@ int16_t progress_value(const Window* w) {
 }
 
 void set_progress(Window* w, int16_t value) {
+    if (!is_window(w)) return;
     w->data[0] = value < 0 ? int16_t{0} : (value > 100 ? int16_t{100} : value);
     send_message(w, MSG_PAINT, 0, 0, nullptr);
 }

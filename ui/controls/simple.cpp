@@ -31,6 +31,7 @@ int16_t null_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Win
 }
 
 int16_t background_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!is_window(w)) return 0;
     if (msg != MSG_PAINT) return default_handler(w, msg, wparam, lparam, other);
     Rect r = get_screen_rect(w);
     int16_t a = static_cast<int16_t>(window_attr(w, 1));
@@ -49,6 +50,7 @@ int16_t background_handler(Window* w, int16_t msg, int16_t wparam, int32_t lpara
 }
 
 int16_t statusbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!is_window(w)) return 0;
     if (msg != MSG_PAINT) return default_handler(w, msg, wparam, lparam, other);
     Rect r = get_screen_rect(w);
     int16_t a = static_cast<int16_t>(window_attr(w, 1));
@@ -59,18 +61,21 @@ int16_t statusbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam
 }
 
 int16_t menubar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!is_window(w)) return 0;
     if (msg != MSG_PAINT) return default_handler(w, msg, wparam, lparam, other);
     blank(get_screen_rect(w), static_cast<int16_t>(window_attr(w, 1)));
     return 1;
 }
 
 int16_t toolbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!is_window(w)) return 0;
     if (msg != MSG_PAINT) return default_handler(w, msg, wparam, lparam, other);
     blank(get_screen_rect(w), static_cast<int16_t>(window_attr(w, 1)));
     return 1;
 }
 
 int16_t statictext_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!is_window(w)) return 0;
     if (msg != MSG_PAINT) return default_handler(w, msg, wparam, lparam, other);
     Rect r = get_screen_rect(w);
     int16_t a = static_cast<int16_t>(window_attr(w, 1));
@@ -85,6 +90,7 @@ int16_t statictext_handler(Window* w, int16_t msg, int16_t wparam, int32_t lpara
 }
 
 int16_t group_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!is_window(w)) return 0;
     if (msg != MSG_PAINT) return default_handler(w, msg, wparam, lparam, other);
     Rect r = get_screen_rect(w);
     int16_t a = static_cast<int16_t>(window_attr(w, 1));
@@ -99,6 +105,7 @@ int16_t group_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Wi
 }
 
 int16_t line_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
+    if (!is_window(w)) return 0;
     if (msg != MSG_PAINT) return default_handler(w, msg, wparam, lparam, other);
     Rect r = get_screen_rect(w);
     int16_t a = static_cast<int16_t>(window_attr(w, 1));
