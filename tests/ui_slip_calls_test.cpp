@@ -516,6 +516,13 @@ const SlipCase cases[] = {
          return std::string(DONE);
      },
      DONE},
+    {"progress_value", CLASS_PROGRESSBAR, false, [](Window* w, Scene&) { return num(progress_value(w)); }, "-1"},
+    {"get_scroll_state", CLASS_SCROLLBAR, false,
+     [](Window* w, Scene&) {
+         ScrollState s = get_scroll_state(w);
+         return num(s.minimum) + "," + num(s.maximum) + "," + num(s.position) + "," + num(s.inactive);
+     },
+     "0,0,0,1"},
 };
 
 TEST(SlipCalls, NoWindowOrAGoneOneChangesNothing) {

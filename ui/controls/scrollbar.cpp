@@ -65,7 +65,7 @@ ScrollState state_of(const Window* w) { return ScrollState{w->data[0], w->data[1
 }  // namespace
 
 ScrollState get_scroll_state(const Window* w) {
-    if (!w || w->idclass != CLASS_SCROLLBAR) return ScrollState{0, 0, 0, 1};
+    if (!is_window(w) || w->idclass != CLASS_SCROLLBAR) return ScrollState{0, 0, 0, 1};
     return state_of(w);
 }
 
@@ -297,7 +297,7 @@ int16_t progressbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lpar
 }
 
 int16_t progress_value(const Window* w) {
-    if (!w || w->idclass != CLASS_PROGRESSBAR) return -1;
+    if (!is_window(w) || w->idclass != CLASS_PROGRESSBAR) return -1;
     // As the bar draws it: anything past 100 shows full.
     uint16_t percent = static_cast<uint16_t>(w->data[0]);
     return static_cast<int16_t>(percent > 100 ? 100 : percent);
