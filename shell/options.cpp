@@ -1,7 +1,8 @@
 // The command line: a small option scanner of its own, and the printed
 // About, usage and error outputs.
 //
-// The scanner's state is process-wide and never reset: one scan per run.
+// The scanner's state is process-wide: one scan per run, qz_reset puts it
+// back for another.
 // Everything printed goes to standard output before the screen is touched.
 #include <cstdarg>
 #include <cstdio>

@@ -50,6 +50,12 @@ int run_qz(int argc, char** argv);
 int run_game();
 extern const char* run_failure;
 
+// Everything of the program process-wide as a fresh process has it: the
+// library's (velm_reset, the PC's adapter monochrome when mono), the
+// players (game_reset), the options, the option scanner, the random
+// generator and run_failure. With the window system stopped.
+void qz_reset(bool mono = false);
+
 struct SplashState {
     velm::Window* splashwin;
     int16_t closed;
