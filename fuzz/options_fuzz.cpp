@@ -10,7 +10,8 @@
 //   any other answer comes with none;
 // - the argument index only grows and stays within argc;
 // - the scan ends within one call per argument byte, plus one per argument.
-// The program's state, the scanner's with it, is reset before each run.
+// The options and the scanner are reset before each run (reset_options, not
+// the whole program's qz_reset: the PC's reset would cost most of the runs).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < argc; ++i) ctx += (i ? ", " : "") + quoted(argv[i], std::strlen(argv[i]));
     ctx += terminated ? ", null}" : "} (no closing null)";
 
-    qz_reset();
+    reset_options();
     const char* old = set_option_letters(letters);
     int16_t lastindex = option_index;
     for (size_t calls = 0;; ++calls) {

@@ -9,11 +9,7 @@ using namespace velm;
 void qz_reset(bool mono) {
     velm_reset(mono);
     game_reset();
-    mouse_mode = 0;
-    option_letters = "";
-    option_index = 1;
-    option_next = nullptr;
-    option_arg = nullptr;
+    reset_options();
     seed_random(0);
     run_failure = nullptr;
 }

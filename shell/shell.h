@@ -31,6 +31,9 @@ extern const char* option_next;
 extern const char* option_arg;
 
 const char* set_option_letters(const char* letters);
+// The options and the scanner as a fresh process has them (mouse off, no
+// letters, at the first argument); part of qz_reset.
+void reset_options();
 int get_option(int argc, char** argv);
 void parse_options(int argc, char** argv);
 void print_about();

@@ -24,7 +24,7 @@ Scan scan(const char* letters, std::vector<std::string> words) {
     argv.push_back(prog.data());
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    qz_reset();
+    reset_options();
     set_option_letters(letters);
     Scan s{"", 0, {}};
     auto argc = static_cast<int>(argv.size() - 1);
