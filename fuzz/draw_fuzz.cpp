@@ -23,6 +23,7 @@
 #include "screen/memory_device.h"
 #include "screen/pc.h"
 #include "screen/video.h"
+#include "ui/window.h"
 
 using namespace velm;
 
@@ -100,8 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider fdp(data, size);
     bool mono = fdp.ConsumeBool();
     pc_attach(&device());
-    pc_reset(mono);
-    video_reset();
+    velm_reset(mono);
     uint8_t page = fdp.ConsumeIntegralInRange<uint8_t>(0, PC_PAGES - 1);
     uint8_t rowsbyte = fdp.ConsumeBool() ? fdp.ConsumeIntegral<uint8_t>() : 24;
     uint16_t cols = fdp.ConsumeBool() ? fdp.ConsumeIntegralInRange<uint16_t>(0, 0x7FFF) : 80;

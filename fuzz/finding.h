@@ -7,7 +7,18 @@
 #include <cstdlib>
 #include <string>
 
+// Replayed as ordinary tests the targets may be built without
+// AddressSanitizer (fuzz/replay.cpp): then there is no report to hook.
+#if defined(__SANITIZE_ADDRESS__)
+#define QZ_FUZZ_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QZ_FUZZ_ASAN 1
+#endif
+#endif
+#ifdef QZ_FUZZ_ASAN
 #include <sanitizer/asan_interface.h>
+#endif
 
 inline std::string& finding_context() {
     static std::string context;
@@ -38,7 +49,9 @@ inline void context_ready() {
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+#ifdef QZ_FUZZ_ASAN
     __asan_set_error_report_callback(print_finding_context);
+#endif
     return 0;
 }
 

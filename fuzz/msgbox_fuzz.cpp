@@ -99,9 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CheckingDevice dev;
     pc_attach(&dev);
-    pc_reset(mono);
-    video_reset();
-    ui_reset();
+    velm_reset(mono);
     FUZZ_CHECK(ui_start(options) == 0, "ui_start failed");
 
     // The script: keys and mouse reports at rising times.

@@ -10,7 +10,8 @@
 //   any other answer comes with none;
 // - the argument index only grows and stays within argc;
 // - the scan ends within one call per argument byte, plus one per argument.
-// The scanner's state is reset between runs (it has no reset of its own).
+// The options and the scanner are reset before each run (reset_options, not
+// the whole program's qz_reset: the PC's reset would cost most of the runs).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -33,12 +34,6 @@ char* heap_string(const std::string& s) {
     std::memcpy(p, s.c_str(), n);
     p[n] = '\0';
     return p;
-}
-
-void reset_scanner() {
-    option_index = 1;
-    option_next = nullptr;
-    option_arg = nullptr;
 }
 
 }  // namespace
@@ -65,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < argc; ++i) ctx += (i ? ", " : "") + quoted(argv[i], std::strlen(argv[i]));
     ctx += terminated ? ", null}" : "} (no closing null)";
 
-    reset_scanner();
+    reset_options();
     const char* old = set_option_letters(letters);
     int16_t lastindex = option_index;
     for (size_t calls = 0;; ++calls) {
@@ -98,7 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     set_option_letters(old);
-    reset_scanner();
 
     for (int i = 0; i < argc; ++i) std::free(argv[i]);
     std::free(argv);

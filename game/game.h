@@ -42,6 +42,10 @@ extern const PieceShape piece_table[9];  // entries 1 to 8; entry 0 unused
 int16_t next_random(uint32_t* state);
 int32_t fall_interval(int16_t level);
 void reset_player(PlayerState* p);
+// The game's records as a fresh process has them: both players zeroed (no
+// board, no piece, nothing laid out) and two of them. play_game sets them
+// up when it starts; this is for what looks before that.
+void game_reset();
 void stamp_piece(PlayerState* p, int16_t on);
 int16_t try_move(PlayerState* p, int16_t dx, int16_t dy, int16_t r);
 int16_t piece_fits(PlayerState* p);

@@ -10,6 +10,11 @@ using namespace velm;
 std::array<PlayerState, 2> players{};
 int player_count = 2;
 
+void game_reset() {
+    players = {};
+    player_count = 2;
+}
+
 // Entry v describes board cell value v; entry 8 is only the look of a marked
 // cell. Offsets are (dx, dy) from the piece origin.
 const PieceShape piece_table[9] = {

@@ -1,7 +1,8 @@
 // The command line: a small option scanner of its own, and the printed
 // About, usage and error outputs.
 //
-// The scanner's state is process-wide and never reset: one scan per run.
+// The scanner's state is process-wide: one scan per run, reset_options puts
+// it back for another.
 // Everything printed goes to standard output before the screen is touched.
 #include <cstdarg>
 #include <cstdio>
@@ -17,6 +18,14 @@ const char* option_letters = "";
 int16_t option_index = 1;
 const char* option_next = nullptr;
 const char* option_arg = nullptr;
+
+void reset_options() {
+    mouse_mode = 0;
+    option_letters = "";
+    option_index = 1;
+    option_next = nullptr;
+    option_arg = nullptr;
+}
 
 const char* set_option_letters(const char* letters) {
     const char* old = option_letters;

@@ -31,6 +31,9 @@ extern const char* option_next;
 extern const char* option_arg;
 
 const char* set_option_letters(const char* letters);
+// The options and the scanner as a fresh process has them (mouse off, no
+// letters, at the first argument); part of qz_reset.
+void reset_options();
 int get_option(int argc, char** argv);
 void parse_options(int argc, char** argv);
 void print_about();
@@ -49,6 +52,12 @@ int run_qz(int argc, char** argv);
 // (run_failure then says why, in one line without a line feed).
 int run_game();
 extern const char* run_failure;
+
+// Everything of the program process-wide as a fresh process has it: the
+// library's (velm_reset, the PC's adapter monochrome when mono), the
+// players (game_reset), the options, the option scanner, the random
+// generator and run_failure. With the window system stopped.
+void qz_reset(bool mono = false);
 
 struct SplashState {
     velm::Window* splashwin;

@@ -154,9 +154,7 @@ void TestDevice::wait(int64_t until_ms) {
 TestMachine::TestMachine(bool mono, int64_t timeofday) : dev(timeofday) {
     dev.lastprogress = -1;  // no step given yet: no patience to run out
     pc_attach(&dev);
-    pc_reset(mono);
-    video_reset();
-    ui_reset();
+    velm_reset(mono);
 }
 
 TestMachine::~TestMachine() {

@@ -86,10 +86,12 @@ struct TestDevice : MemoryDevice {
     void wait(int64_t until_ms) override;
 };
 
-// A fresh emulated PC for one test, with the memory device attached: the PC
+// A fresh emulated PC for one test, with the memory device attached, and
+// all else of the library as a fresh process has it (velm_reset): the PC
 // and the video state at power-on, no focus, capture or timer left from an
-// earlier test. At the end the window system, if still running, is stopped
-// and the device is detached.
+// earlier test, texts read as UTF-8. Whatever a test ran before, in the
+// same process or not, it starts the same. At the end the window system,
+// if still running, is stopped and the device is detached.
 struct TestMachine {
     TestDevice dev;
     explicit TestMachine(bool mono = false, int64_t timeofday = 0);

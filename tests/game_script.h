@@ -79,6 +79,7 @@ struct GameScript {
     int status = -1;
 
     explicit GameScript(bool mono = false) : m(mono) {
+        qz_reset(mono);  // the players and options too, not only the library
         m.dev.on_idle = [this](MemoryDevice&) { idle(); };
     }
 
@@ -145,10 +146,6 @@ struct GameScript {
         int64_t last = 0;
         for (const Step& st : steps) last = std::max(last, st.at);
         m.dev.idle_limit_ms = last + runlimit_ms;
-        option_index = 1;
-        option_next = nullptr;
-        option_arg = nullptr;
-        mouse_mode = 0;
         std::vector<std::string> words = {"qz"};
         for (auto& a : args) words.push_back(a);
         std::vector<char*> argv;

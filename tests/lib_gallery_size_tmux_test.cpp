@@ -39,22 +39,41 @@ Place title_at(int rows, int cols) {
     return {top + 1, left + 2 + (64 - static_cast<int>(TITLE.size())) / 2};
 }
 
-// Waits until the title stands where the size puts it; the cells then.
-TmuxCells wait_for_layout(TmuxSession& t, int rows, int cols) {
-    Place want = title_at(rows, cols);
+const std::u32string HELP = U" Tab next  Alt+letter jump";
+
+// Whether the whole screen of that size is painted: the title where the
+// size puts it, every row, the background's colour in the corners above
+// the key help, the key help on the last row to its last column, and also
+// (when given). The title shows before the rows under it are written, so
+// it alone says too little.
+bool painted(const TmuxCells& cells, int rows, int cols, const std::u32string& also) {
+    Place title = find_cells(cells, TITLE), want = title_at(rows, cols);
+    if (title.row != want.row || title.col != want.col || static_cast<int>(cells.size()) < rows) return false;
+    int desk = cell_at(cells, 0, 0).bg;
+    if (desk == -1) return false;
+    for (int r : {0, rows - 2})
+        for (int c : {0, cols - 1})
+            if (cell_at(cells, r, c).bg != desk) return false;
+    if (find_cells(cells, HELP).row != rows - 1) return false;
+    int help = cell_at(cells, rows - 1, 0).bg;
+    if (help == desk || cell_at(cells, rows - 1, cols - 1).bg != help) return false;
+    return also.empty() || find_cells(cells, also).row >= 0;
+}
+
+// Waits until the screen of that size is painted; the cells then.
+TmuxCells wait_for_layout(TmuxSession& t, int rows, int cols, const std::u32string& also) {
     TmuxCells cells;
     for (int i = 0; i < 250; ++i) {
         cells = whole_cells(t);
-        Place p = find_cells(cells, TITLE);
-        if (p.row == want.row && p.col == want.col && static_cast<int>(cells.size()) >= rows) break;
+        if (painted(cells, rows, cols, also)) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return cells;
 }
 
-void expect_fills(TmuxSession& t, int rows, int cols) {
+void expect_fills(TmuxSession& t, int rows, int cols, const std::u32string& also = U"") {
     SCOPED_TRACE(std::to_string(cols) + " x " + std::to_string(rows));
-    TmuxCells cells = wait_for_layout(t, rows, cols);
+    TmuxCells cells = wait_for_layout(t, rows, cols, also);
     Place title = find_cells(cells, TITLE), want = title_at(rows, cols);
     ASSERT_EQ(title.row, want.row) << t.capture();
     ASSERT_EQ(title.col, want.col) << t.capture();
@@ -68,7 +87,7 @@ void expect_fills(TmuxSession& t, int rows, int cols) {
             EXPECT_EQ(x.bg, desk.bg) << r << ", " << c;
         }
     // The key help on the last row, to its last column.
-    EXPECT_EQ(find_cells(cells, U" Tab next  Alt+letter jump").row, rows - 1) << t.capture();
+    EXPECT_EQ(find_cells(cells, HELP).row, rows - 1) << t.capture();
     TmuxCell help = cell_at(cells, rows - 1, 0);
     EXPECT_NE(help.bg, desk.bg);
     EXPECT_EQ(cell_at(cells, rows - 1, cols - 1).bg, help.bg);
@@ -83,7 +102,7 @@ TEST(GallerySizeTmux, FillsTheTerminalAndFollowsItsResizes) {
     t.send_literal("Ada");
     for (auto [cols, rows] : {std::pair{100, 30}, std::pair{200, 60}, std::pair{80, 24}}) {
         t.tmux("resize-window -t 0 -x " + std::to_string(cols) + " -y " + std::to_string(rows));
-        expect_fills(t, rows, cols);
+        expect_fills(t, rows, cols, U"Ada");
         EXPECT_NE(t.capture().find("Ada"), std::string::npos) << "the name typed stays";
     }
     // The mouse reaches past column 80 and row 25: the fourth fruit of the
@@ -95,8 +114,9 @@ TEST(GallerySizeTmux, FillsTheTerminalAndFollowsItsResizes) {
     t.send_bytes("\x1b[<0;" + at + "M");
     t.send_bytes("\x1b[<0;" + at + "m");
     t.tmux("resize-window -t 0 -x 70 -y 20");
-    ASSERT_TRUE(t.wait_for("gallery needs 80 x 24;")) << t.capture();
-    EXPECT_NE(t.capture().find("this one is 70 x 20."), std::string::npos) << t.capture();
+    // The notice's last line, so that the one before it is there too.
+    ASSERT_TRUE(t.wait_for("this one is 70 x 20.")) << t.capture();
+    EXPECT_NE(t.capture().find("gallery needs 80 x 24;"), std::string::npos) << t.capture();
     t.tmux("resize-window -t 0 -x 120 -y 40");
     expect_fills(t, 40, 120);
     t.send("Escape");

@@ -26,10 +26,10 @@ constexpr int NAME_ROW = 4, NAME_LEFT = 19, NAME_WIDTH = 22;
 
 // Every control of the dialog used once, by keys and by the mouse.
 std::vector<Page> session(bool utf8) {
-    utf8_texts = utf8;
     std::vector<Page> pages;
     {
         TestMachine m;
+        utf8_texts = utf8;  // the fresh machine reads texts as UTF-8
         m.dev.on_show = [&](MemoryDevice& d) {
             if (pages.empty() || pages.back().cells != d.cells) pages.push_back({d.clock, d.cells});
         };

@@ -143,10 +143,7 @@ struct RandomGame {
         dev.game = this;
         dev.idle_limit_ms = 1000LL * 3600 * 1000;
         pc_attach(&dev);
-        pc_reset(false);
-        focus_cache = nullptr;
-        capture = nullptr;
-        timer_last = 0;
+        qz_reset(false);
         dev.on_idle = [this](MemoryDevice&) { feed(); };
     }
     ~RandomGame() { pc_attach(nullptr); }
@@ -321,10 +318,6 @@ struct RandomGame {
     }
 
     int run() {
-        option_index = 1;
-        option_next = nullptr;
-        option_arg = nullptr;
-        mouse_mode = 0;
         char name[] = "qz", mouse[] = "-m";
         char* argv[] = {name, mouse, nullptr};
         return run_qz(2, argv);

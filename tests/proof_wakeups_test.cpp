@@ -185,11 +185,14 @@ struct Session {
         d.on_show = [this](MemoryDevice& dev) { record(dev); };
     }
 
-    explicit Session(bool eachtick) {
+    // Set once the machine is made: making it reads texts as UTF-8 again.
+    explicit Session(bool eachtick, bool utf8 = true) {
         script();
         wake_each_tick = eachtick;
+        utf8_texts = utf8;
         status = s.run({"-m"});
         wake_each_tick = false;
+        utf8_texts = true;
     }
 };
 
@@ -239,9 +242,7 @@ TEST(Wakeups, SamePagesAtTheSameTimesWithFarFewerWakeUps) {
 // Texts read as UTF-8 change no screen of the game: the same session with
 // every text taken byte for byte as code page 437 shows the same pages.
 TEST(Wakeups, ReadingTextsAsUtf8ChangesNoPage) {
-    utf8_texts = false;
-    Session bytes(false);
-    utf8_texts = true;
+    Session bytes(false, false);
     Session now(false);
     ASSERT_EQ(bytes.status, 0);
     ASSERT_EQ(now.status, 0);

@@ -25,11 +25,9 @@ constexpr char BGCH = '.';
 struct DrawTest : ::testing::Test {
     TestMachine m;
     DrawTest() {
-        video_reset();
         use_screen();
         fill_video(BGCH, BG);
     }
-    ~DrawTest() override { video_reset(); }
 };
 
 std::string join(const std::vector<std::string>& rows) {
@@ -567,7 +565,6 @@ TEST_F(DrawTest, WritesOutsideThePageAreDropped) {
 
 TEST(DrawMono, PageCutAtTheEndOfVideoMemory) {
     TestMachine m(true);
-    video_reset();
     set_bda_byte(BDA_ROWS, 49);  // 50 rows claimed, memory for 25.6
     use_screen();
     bios_set_cursor_pos(0, 24, 78);
@@ -580,7 +577,6 @@ TEST(DrawMono, PageCutAtTheEndOfVideoMemory) {
     put_cells(25, 0, 'x', 0x1F, 80 * 25);
     EXPECT_EQ(guard.changed_outside(), -1);
     EXPECT_EQ(video_text(25, 47, 1), "x");
-    video_reset();
 }
 
 }  // namespace

@@ -15,7 +15,6 @@ namespace {
 
 struct TextMode : ::testing::Test {
     TestMachine m;
-    ~TextMode() override { video_reset(); }
 };
 
 TEST_F(TextMode, EverySizeGetsItsPageSizeAndTwoPagesThatHoldEveryCell) {

@@ -14,17 +14,10 @@ namespace {
 
 struct VideoTest : ::testing::Test {
     TestMachine m;
-    VideoTest() { video_reset(); }
-    ~VideoTest() override {
-        video_reset();
-        ui = UiState{};
-    }
 };
 
 struct VideoMono : ::testing::Test {
     TestMachine m{true};
-    VideoMono() { video_reset(); }
-    ~VideoMono() override { video_reset(); }
 };
 
 VideoState state_now() {

@@ -24,10 +24,8 @@ Scan scan(const char* letters, std::vector<std::string> words) {
     argv.push_back(prog.data());
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    reset_options();
     set_option_letters(letters);
-    option_index = 1;
-    option_next = nullptr;
-    option_arg = nullptr;
     Scan s{"", 0, {}};
     auto argc = static_cast<int>(argv.size() - 1);
     for (int guard = 0; guard < 20; ++guard) {

@@ -71,7 +71,6 @@ struct UiTest : ::testing::Test {
 
     explicit UiTest(bool mono = false, int64_t timeofday = 0) : m(mono, timeofday) {}
     void SetUp() override {
-        video_reset();
         received.clear();
         ASSERT_EQ(ui_start(options), 0);
     }

@@ -2,11 +2,13 @@
 # Installs what building and testing need, when it is missing.
 # As root it uses apt-get; otherwise it says exactly what to install.
 set -u
-need="cmake g++ make libgtest-dev libvterm-dev tmux screen strace groff-base pkgconf dpkg-dev file lintian"
+# libclang-rt-14-dev for the tests too: its FuzzedDataProvider.h lets the
+# fuzz targets' kept inputs replay under g++.
+need="cmake g++ make libgtest-dev libvterm-dev libclang-rt-14-dev tmux screen strace groff-base pkgconf dpkg-dev file lintian"
 case "${1:-}" in
-  --fuzz) need="$need clang libclang-rt-14-dev" ;;
+  --fuzz) need="$need clang" ;;
   --bench) need="$need libbenchmark-dev valgrind" ;;
-  --all) need="$need clang libclang-rt-14-dev libbenchmark-dev valgrind" ;;
+  --all) need="$need clang libbenchmark-dev valgrind" ;;
 esac
 missing=""
 for p in $need; do

@@ -218,6 +218,14 @@ extern const int32_t timer_period;
 // call it with the window system stopped. The count of live allocations
 // stays, since what it counts is still out there.
 void ui_reset();
+// Everything the library holds for the whole process as a fresh process
+// has it, the attached device kept: the emulated PC at power-on (pc_reset;
+// mono: a monochrome adapter) with no paste waiting, the screen globals
+// (video_reset), no gone handler, texts read as UTF-8 (utf8_texts) and the
+// window system as ui_reset leaves it. Call it with the window system
+// stopped; the kit's TestMachine starts with it. The real terminal's own
+// state (its modes and what restores them) belongs to its device.
+void velm_reset(bool mono = false);
 
 // Class tables and colours. class_names has one more name, "USER".
 extern const std::array<const char*, BUILTIN_CLASSES + 1> class_names;
