@@ -27,7 +27,8 @@ std::vector<uint8_t> pc_bytes() {
     return b;
 }
 
-void ignore_gone() {}
+int gone_heard = 0;
+void ignore_gone() { ++gone_heard; }
 
 // All a program can change that outlives a stop of the window system.
 void leave_everything_changed(TestMachine& m) {
@@ -79,9 +80,11 @@ TEST(LibraryReset, EverythingAsAFreshProcessHasIt) {
         EXPECT_EQ(ui_alloc_budget, -1);
         EXPECT_EQ(ui_gone(), nullptr);
         EXPECT_EQ(ui_alloc_live, 0) << "what the stop freed stays counted as freed";
-        // No gone handler: a terminal gone for good ends the process.
+        // No gone handler: the key check that finds the terminal gone tells nobody.
+        gone_heard = 0;
         m.dev.isgone = true;
-        EXPECT_EXIT(bios_key_waiting(), ::testing::ExitedWithCode(1), "");
+        bios_key_waiting();
+        EXPECT_EQ(gone_heard, 0) << "the handler set before the reset";
         m.dev.isgone = false;
     }
 }
