@@ -146,7 +146,7 @@ struct WindowTemplate {
     uint32_t attr;       // slot 0 in the lowest byte; 0 = class colours
     uint32_t altattr;
     MsgHandler msghandler;  // null = class handler
-    void* user;             // copied into the window's user field
+    void* user = nullptr;   // copied into the window's user field; may be left out, even under -Wextra
 };
 
 struct Event {
