@@ -134,8 +134,8 @@ bool pull_input() {
     return any;
 }
 
-int64_t tick_time(uint32_t tick) {
-    return pc.clockorigin + static_cast<int64_t>(tick - pc.tickorigin) * PC_TICK_MS;
+int64_t tick_time(uint64_t tick) {
+    return pc.clockorigin + (static_cast<int64_t>(tick) - pc.tickorigin) * PC_TICK_MS;
 }
 
 // The origin is put back to the last tick boundary before power-on, so the
@@ -144,6 +144,7 @@ void set_clock_origin(Device* device) {
     int64_t tod = std::max<int64_t>(device->time_of_day_ms(), 0);
     pc.clockorigin = device->clock_ms() - tod % PC_TICK_MS;
     pc.tickorigin = static_cast<uint32_t>(tod / PC_TICK_MS);
+    pc.ticks = pc.tickorigin;
 }
 
 void blank(uint8_t* mem, int cells, uint8_t attr) {
@@ -365,17 +366,33 @@ bool pc_take_paste() {
 
 const char* pc_pasted_text() { return paste.taken.c_str(); }
 
+uint64_t pc_ticks() {
+    if (!pc.device) return pc.ticks;
+    int64_t elapsed = std::max<int64_t>(pc.device->clock_ms() - pc.clockorigin, 0);
+    uint64_t ticks = pc.tickorigin + static_cast<uint64_t>(elapsed / PC_TICK_MS);
+    // Several midnights passed between two looks set the flag once, as a
+    // PC whose clock interrupt was held off that long would.
+    if (ticks / PC_DAY_TICKS != pc.ticks / PC_DAY_TICKS) set_bda_byte(BDA_MIDNIGHT, 1);
+    pc.ticks = ticks;
+    auto count = static_cast<uint32_t>(pc.ticks % PC_DAY_TICKS);
+    set_bda_word(BDA_TICKS, static_cast<uint16_t>(count));
+    set_bda_word(BDA_TICKS + 2, static_cast<uint16_t>(count >> 16));
+    return pc.ticks;
+}
+
 uint32_t bios_ticks() {
-    if (pc.device) {
-        int64_t elapsed = std::max<int64_t>(pc.device->clock_ms() - pc.clockorigin, 0);
-        uint32_t ticks = pc.tickorigin + static_cast<uint32_t>(elapsed / PC_TICK_MS);
-        set_bda_word(BDA_TICKS, static_cast<uint16_t>(ticks));
-        set_bda_word(BDA_TICKS + 2, static_cast<uint16_t>(ticks >> 16));
-    }
+    pc_ticks();
     return static_cast<uint32_t>(bda_word(BDA_TICKS)) | static_cast<uint32_t>(bda_word(BDA_TICKS + 2)) << 16;
 }
 
-void pc_wait_until_tick(uint32_t tick) {
+uint32_t bios_read_clock(bool* midnight) {
+    uint32_t count = bios_ticks();
+    if (midnight) *midnight = bda_byte(BDA_MIDNIGHT) != 0;
+    set_bda_byte(BDA_MIDNIGHT, 0);
+    return count;
+}
+
+void pc_wait_until_tick(uint64_t tick) {
     if (!pc.device) return;
     pc_show();
     if (pull_input() || keys_waiting() > 0 || paste.waiting) return;
@@ -383,7 +400,7 @@ void pc_wait_until_tick(uint32_t tick) {
     if (pc.device->clock_ms() >= deadline) return;
     pc.device->wait(deadline);
     pull_input();
-    bios_ticks();
+    pc_ticks();
 }
 
 uint16_t int33_reset() {
