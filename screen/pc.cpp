@@ -138,13 +138,28 @@ int64_t tick_time(uint64_t tick) {
     return pc.clockorigin + (static_cast<int64_t>(tick) - pc.tickorigin) * PC_TICK_MS;
 }
 
+// The PC's count moves to ticks: the BIOS count in the data area with it,
+// and the midnight flag set when that passed a midnight (several midnights
+// between two looks set it once, as on a PC whose clock interrupt was held
+// off that long).
+void set_ticks(uint64_t ticks, bool poweron) {
+    if (poweron || ticks - pc.daystart >= PC_DAY_TICKS) {
+        pc.daystart = ticks / PC_DAY_TICKS * PC_DAY_TICKS;
+        if (!poweron) set_bda_byte(BDA_MIDNIGHT, 1);
+    }
+    pc.ticks = ticks;
+    auto count = static_cast<uint32_t>(ticks - pc.daystart);
+    set_bda_word(BDA_TICKS, static_cast<uint16_t>(count));
+    set_bda_word(BDA_TICKS + 2, static_cast<uint16_t>(count >> 16));
+}
+
 // The origin is put back to the last tick boundary before power-on, so the
 // count steps when the time of day crosses a multiple of 55 ms, as on the PC.
 void set_clock_origin(Device* device) {
     int64_t tod = std::max<int64_t>(device->time_of_day_ms(), 0);
     pc.clockorigin = device->clock_ms() - tod % PC_TICK_MS;
     pc.tickorigin = static_cast<uint32_t>(tod / PC_TICK_MS);
-    pc.ticks = pc.tickorigin;
+    set_ticks(pc.tickorigin, true);
 }
 
 void blank(uint8_t* mem, int cells, uint8_t attr) {
@@ -368,16 +383,10 @@ const char* pc_pasted_text() { return paste.taken.c_str(); }
 
 uint64_t pc_ticks() {
     if (!pc.device) return pc.ticks;
-    int64_t elapsed = std::max<int64_t>(pc.device->clock_ms() - pc.clockorigin, 0);
-    uint64_t ticks = pc.tickorigin + static_cast<uint64_t>(elapsed / PC_TICK_MS);
-    // Several midnights passed between two looks set the flag once, as a
-    // PC whose clock interrupt was held off that long would.
-    if (ticks / PC_DAY_TICKS != pc.ticks / PC_DAY_TICKS) set_bda_byte(BDA_MIDNIGHT, 1);
-    pc.ticks = ticks;
-    auto count = static_cast<uint32_t>(pc.ticks % PC_DAY_TICKS);
-    set_bda_word(BDA_TICKS, static_cast<uint16_t>(count));
-    set_bda_word(BDA_TICKS + 2, static_cast<uint16_t>(count >> 16));
-    return pc.ticks;
+    int64_t elapsed = pc.device->clock_ms() - pc.clockorigin;
+    uint64_t ticks = pc.tickorigin + (elapsed > 0 ? static_cast<uint64_t>(elapsed) / PC_TICK_MS : 0);
+    if (ticks != pc.ticks) set_ticks(ticks, false);
+    return ticks;
 }
 
 uint32_t bios_ticks() {

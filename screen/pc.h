@@ -74,6 +74,7 @@ struct Pc {
     int64_t clockorigin;      // device clock at power-on
     uint32_t tickorigin;      // tick count at power-on
     uint64_t ticks;           // pc_ticks when last brought up to date
+    uint64_t daystart;        //   and at the BIOS count's last midnight before it
     bool entered;             // the device shows the program's screen
     Rect need;                // what a display smaller than the screen must show
     bool needgiven;           // the program named it (else the windows' default)

@@ -142,15 +142,19 @@ constexpr uint64_t NEVER_TICKS = 3600 * 1000 / PC_TICK_MS;  // "only input" stil
 constexpr int64_t NEVER_MS = INT64_MAX;
 constexpr int64_t CYCLE_TICKS = NOW_MS_CYCLE / PC_TICK_MS;
 
+constexpr int64_t HALF_CYCLE = NOW_MS_CYCLE / 2;
+
 // The now_ms64 time that a now_ms time stands for: of all those now_ms
 // gives that value, the nearest to now.
 int64_t ms64_of(int32_t ms) {
     if (ms == WAKE_NEVER) return NEVER_MS;
-    int64_t now = now_ms64();
-    int64_t d = (ms - now % NOW_MS_CYCLE) % NOW_MS_CYCLE;
-    if (d > NOW_MS_CYCLE / 2) d -= NOW_MS_CYCLE;
-    if (d < -(NOW_MS_CYCLE / 2)) d += NOW_MS_CYCLE;
-    return now + d;
+    uint64_t ticks = pc_ticks();
+    // From now to ms, brought within half a cycle either way (a value
+    // now_ms never gives may need two turns).
+    int64_t d = ms - static_cast<int64_t>(ticks < CYCLE_TICKS ? ticks : ticks % CYCLE_TICKS) * PC_TICK_MS;
+    if (d > HALF_CYCLE) d -= NOW_MS_CYCLE;
+    while (d < -HALF_CYCLE) d += NOW_MS_CYCLE;
+    return static_cast<int64_t>(ticks) * PC_TICK_MS + d;
 }
 
 // The first tick time at which ms have passed since start, both now_ms64.
@@ -321,30 +325,39 @@ int16_t run_modal(int32_t timeout) {
 
 namespace {
 
-// The tick of a now_ms time within the cycle; a value now_ms never gives
-// is taken as the one it gives a whole number of cycles away.
+// The tick of a now_ms time within the cycle (a negative value, which
+// now_ms never gives, as the one it gives a cycle away; the top few above
+// the cycle stay at its end, which the callers' turn takes in).
 int64_t cycle_tick(int32_t ms) {
-    int64_t t = ms / PC_TICK_MS % CYCLE_TICKS;
-    return t < 0 ? t + CYCLE_TICKS : t;
+    if (ms >= 0) return static_cast<uint32_t>(ms) / static_cast<uint32_t>(PC_TICK_MS);
+    return ms / PC_TICK_MS + CYCLE_TICKS;
+}
+
+// Now's place in the cycle, in ticks (the first cycle needs no division:
+// the game asks several times a pass).
+int64_t now_cycle_tick() {
+    uint64_t t = pc_ticks();
+    return static_cast<int64_t>(t < CYCLE_TICKS ? t : t % CYCLE_TICKS);
 }
 
 }  // namespace
 
 int64_t now_ms64() { return static_cast<int64_t>(pc_ticks()) * PC_TICK_MS; }
 
-int32_t now_ms() { return static_cast<int32_t>(static_cast<int64_t>(pc_ticks() % CYCLE_TICKS) * PC_TICK_MS); }
+int32_t now_ms() { return static_cast<int32_t>(now_cycle_tick() * PC_TICK_MS); }
 
 // A count that is smaller than the start's has restarted since: the
 // cycle is the wrap allowance, as a day is for the PC's count.
 int32_t elapsed_ms(int32_t start) {
-    int64_t d = static_cast<int64_t>(pc_ticks() % CYCLE_TICKS) - cycle_tick(start);
+    int64_t d = now_cycle_tick() - cycle_tick(start);
     if (d < 0) d += CYCLE_TICKS;
     return static_cast<int32_t>(d * PC_TICK_MS);
 }
 
 int32_t due_time(int32_t start, int32_t ms) {
-    int64_t ticks = (std::max<int64_t>(ms, 0) + PC_TICK_MS - 1) / PC_TICK_MS;
-    return static_cast<int32_t>((cycle_tick(start) + ticks) % CYCLE_TICKS * PC_TICK_MS);
+    int64_t t = cycle_tick(start) + (std::max<int64_t>(ms, 0) + PC_TICK_MS - 1) / PC_TICK_MS;
+    while (t >= CYCLE_TICKS) t -= CYCLE_TICKS;
+    return static_cast<int32_t>(t * PC_TICK_MS);
 }
 
 }  // namespace velm
