@@ -41,6 +41,13 @@ struct MemoryDevice : Device {
     void paste_at(int64_t at, const std::string& utf8);
     void paste(const std::string& utf8) { paste_at(clock, utf8); }
     void advance(int64_t ms) { clock += ms; }
+    // The clock jumps ms ahead and the idle limit with it: a test looks at a
+    // program days or years on without running the ticks between (a
+    // program that sleeps through them sees one late wake-up).
+    void skip(int64_t ms) {
+        clock += ms;
+        idle_limit_ms += ms;
+    }
     bool script_empty() const { return script.empty(); }
 
     // The page as last shown.

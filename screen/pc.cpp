@@ -144,8 +144,23 @@ bool ending = false;  // the process is ending for a lost terminal
     std::exit(PC_GONE_STATUS);
 }
 
-int64_t tick_time(uint32_t tick) {
-    return pc.clockorigin + static_cast<int64_t>(tick - pc.tickorigin) * PC_TICK_MS;
+int64_t tick_time(uint64_t tick) {
+    return pc.clockorigin + (static_cast<int64_t>(tick) - pc.tickorigin) * PC_TICK_MS;
+}
+
+// The PC's count moves to ticks: the BIOS count in the data area with it,
+// and the midnight flag set when that passed a midnight (several midnights
+// between two looks set it once, as on a PC whose clock interrupt was held
+// off that long).
+void set_ticks(uint64_t ticks, bool poweron) {
+    if (poweron || ticks - pc.daystart >= PC_DAY_TICKS) {
+        pc.daystart = ticks / PC_DAY_TICKS * PC_DAY_TICKS;
+        if (!poweron) set_bda_byte(BDA_MIDNIGHT, 1);
+    }
+    pc.ticks = ticks;
+    auto count = static_cast<uint32_t>(ticks - pc.daystart);
+    set_bda_word(BDA_TICKS, static_cast<uint16_t>(count));
+    set_bda_word(BDA_TICKS + 2, static_cast<uint16_t>(count >> 16));
 }
 
 // The origin is put back to the last tick boundary before power-on, so the
@@ -154,6 +169,7 @@ void set_clock_origin(Device* device) {
     int64_t tod = std::max<int64_t>(device->time_of_day_ms(), 0);
     pc.clockorigin = device->clock_ms() - tod % PC_TICK_MS;
     pc.tickorigin = static_cast<uint32_t>(tod / PC_TICK_MS);
+    set_ticks(pc.tickorigin, true);
 }
 
 void blank(uint8_t* mem, int cells, uint8_t attr) {
@@ -382,17 +398,27 @@ bool pc_take_paste() {
 
 const char* pc_pasted_text() { return paste.taken.c_str(); }
 
+uint64_t pc_ticks() {
+    if (!pc.device) return pc.ticks;
+    int64_t elapsed = pc.device->clock_ms() - pc.clockorigin;
+    uint64_t ticks = pc.tickorigin + (elapsed > 0 ? static_cast<uint64_t>(elapsed) / PC_TICK_MS : 0);
+    if (ticks != pc.ticks) set_ticks(ticks, false);
+    return ticks;
+}
+
 uint32_t bios_ticks() {
-    if (pc.device) {
-        int64_t elapsed = std::max<int64_t>(pc.device->clock_ms() - pc.clockorigin, 0);
-        uint32_t ticks = pc.tickorigin + static_cast<uint32_t>(elapsed / PC_TICK_MS);
-        set_bda_word(BDA_TICKS, static_cast<uint16_t>(ticks));
-        set_bda_word(BDA_TICKS + 2, static_cast<uint16_t>(ticks >> 16));
-    }
+    pc_ticks();
     return static_cast<uint32_t>(bda_word(BDA_TICKS)) | static_cast<uint32_t>(bda_word(BDA_TICKS + 2)) << 16;
 }
 
-void pc_wait_until_tick(uint32_t tick) {
+uint32_t bios_read_clock(bool* midnight) {
+    uint32_t count = bios_ticks();
+    if (midnight) *midnight = bda_byte(BDA_MIDNIGHT) != 0;
+    set_bda_byte(BDA_MIDNIGHT, 0);
+    return count;
+}
+
+void pc_wait_until_tick(uint64_t tick) {
     if (!pc.device) return;
     pc_show();
     if (pull_input() || keys_waiting() > 0 || paste.waiting) return;
@@ -401,7 +427,7 @@ void pc_wait_until_tick(uint32_t tick) {
     if (pc.device->clock_ms() >= deadline) return;
     pc.device->wait(deadline);
     pull_input();
-    bios_ticks();
+    pc_ticks();
 }
 
 uint16_t int33_reset() {

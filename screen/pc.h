@@ -30,6 +30,7 @@ constexpr uint16_t BDA_PAGE = 0x62;        // byte: active page
 constexpr uint16_t BDA_CRTC = 0x63;        // word: CRT controller port (3D4h / 3B4h)
 constexpr uint16_t BDA_MODECTL = 0x65;     // byte: copy of the mode-control register
 constexpr uint16_t BDA_TICKS = 0x6C;       // dword: ticks since midnight
+constexpr uint16_t BDA_MIDNIGHT = 0x70;    // byte: 1 once the count has passed midnight
 constexpr uint16_t BDA_ROWS = 0x84;        // byte: rows - 1
 constexpr uint16_t BDA_CHARHEIGHT = 0x85;  // word: scan lines per character
 
@@ -49,6 +50,7 @@ constexpr int TEXT_MAX_COLS = FIT_MAX_COLS;
 constexpr int TEXT_MAX_ROWS = FIT_MAX_ROWS;
 constexpr int PC_KEYBUF = 16;  // slots; one stays free, so 15 keys wait at most
 constexpr int32_t PC_TICK_MS = 55;
+constexpr uint32_t PC_DAY_TICKS = 0x1800B0;  // the BIOS count's day: it restarts at 0 after this
 
 using MouseDriverHandler = void (*)(uint16_t cond, uint16_t buttons, uint16_t x, uint16_t y);
 
@@ -71,6 +73,8 @@ struct Pc {
     // clock
     int64_t clockorigin;      // device clock at power-on
     uint32_t tickorigin;      // tick count at power-on
+    uint64_t ticks;           // pc_ticks when last brought up to date
+    uint64_t daystart;        //   and at the BIOS count's last midnight before it
     bool entered;             // the device shows the program's screen
     Rect need;                // what a display smaller than the screen must show
     bool needgiven;           // the program named it (else the windows' default)
@@ -192,12 +196,19 @@ bool pc_paste_waiting();
 bool pc_take_paste();
 const char* pc_pasted_text();
 
+// The PC's own tick count: ticks since midnight of the day it was switched
+// on. It never restarts; the BIOS count below is this one modulo
+// PC_DAY_TICKS, and each time that restarts the midnight flag is set.
+uint64_t pc_ticks();
 // Tick count since midnight (BIOS data area 6Ch), brought up to date.
 uint32_t bios_ticks();
+// Interrupt 1Ah, function 00h: the BIOS count, and in *midnight whether it
+// passed midnight since the last read (the flag is cleared).
+uint32_t bios_read_clock(bool* midnight);
 
-// Sleeps until input arrives or the tick count reaches tick, whichever is
-// first; shows the page before it sleeps. Never spins.
-void pc_wait_until_tick(uint32_t tick);
+// Sleeps until input arrives or pc_ticks reaches tick, whichever is first;
+// shows the page before it sleeps. Never spins.
+void pc_wait_until_tick(uint64_t tick);
 
 // Mouse driver, interrupt 33h.
 uint16_t int33_reset();                 // 0000h: FFFFh when present

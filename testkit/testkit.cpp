@@ -217,6 +217,11 @@ void resize_terminal(TestMachine& m, int16_t rows, int16_t cols) {
     pace(m, InputItem{INPUT_RESIZE, 0, 0, 0, static_cast<uint16_t>(cols), static_cast<uint16_t>(rows)});
 }
 
+void pass_time(TestMachine& m, int64_t ms) {
+    m.dev.skip(ms);
+    if (m.dev.lastprogress >= 0) m.dev.lastprogress += ms;
+}
+
 void when_quiet(TestMachine& m, std::function<void()> step) {
     if (m.dev.steps.empty()) m.dev.lastprogress = m.dev.clock;
     m.dev.steps.push_back(std::move(step));

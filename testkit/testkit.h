@@ -125,6 +125,14 @@ void wheel_at(TestMachine& m, int16_t row, int16_t col, int notches);
 // the input given before, as when the user resizes the window.
 void resize_terminal(TestMachine& m, int16_t rows, int16_t cols);
 
+// Virtual time passes at once, as if the program had slept through it with
+// nothing due: the clock jumps ms ahead (the idle limit and the patience
+// with it) and no tick between is run, so a test can look at a program
+// that has run for days or years (pass_time(m, 400 * DAY_MS)). A timer
+// whose time came in between gives its one late message at the next poll.
+constexpr int64_t DAY_MS = 24LL * 3600 * 1000;
+void pass_time(TestMachine& m, int64_t ms);
+
 // Runs step at the next quiet moment after the steps given before it.
 void when_quiet(TestMachine& m, std::function<void()> step);
 size_t steps_left(const TestMachine& m);

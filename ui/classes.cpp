@@ -16,7 +16,7 @@ namespace velm {
 UiState ui{};
 Window*& focus_cache = ui.lasting.focuscache;
 Window*& capture = ui.lasting.capture;
-int32_t& timer_last = ui.lasting.timerlast;
+int64_t& timer_last = ui.lasting.timerlast;
 bool& wake_each_tick = ui.lasting.wakeeachtick;
 int32_t& ui_alloc_budget = ui.lasting.allocbudget;
 int32_t& ui_alloc_live = ui.lasting.alloclive;

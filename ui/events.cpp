@@ -140,29 +140,54 @@ Window* set_event(Event* e, Window* window, int16_t msg, int16_t wparam, int32_t
 
 namespace {
 
-constexpr uint32_t NEVER_TICKS = 3600 * 1000 / PC_TICK_MS;  // "only input" still wakes hourly
+constexpr uint64_t NEVER_TICKS = 3600 * 1000 / PC_TICK_MS;  // "only input" still wakes hourly
+constexpr int64_t NEVER_MS = INT64_MAX;
+constexpr int64_t CYCLE_TICKS = NOW_MS_CYCLE / PC_TICK_MS;
 
-}  // namespace
+constexpr int64_t HALF_CYCLE = NOW_MS_CYCLE / 2;
 
-void wake_at(int32_t ms) {
+// The now_ms64 time that a now_ms time stands for: of all those now_ms
+// gives that value, the nearest to now.
+int64_t ms64_of(int32_t ms) {
+    if (ms == WAKE_NEVER) return NEVER_MS;
+    uint64_t ticks = pc_ticks();
+    // From now to ms, brought within half a cycle either way (a value
+    // now_ms never gives may need two turns).
+    int64_t d = ms - static_cast<int64_t>(ticks < CYCLE_TICKS ? ticks : ticks % CYCLE_TICKS) * PC_TICK_MS;
+    if (d > HALF_CYCLE) d -= NOW_MS_CYCLE;
+    while (d < -HALF_CYCLE) d += NOW_MS_CYCLE;
+    return static_cast<int64_t>(ticks) * PC_TICK_MS + d;
+}
+
+// The first tick time at which ms have passed since start, both now_ms64.
+int64_t due_time64(int64_t start, int64_t ms) {
+    return (start / PC_TICK_MS + (std::max<int64_t>(ms, 0) + PC_TICK_MS - 1) / PC_TICK_MS) * PC_TICK_MS;
+}
+
+void wake_at64(int64_t ms) {
     ui.lasting.wakeat = ui.lasting.wakesaid ? std::min(ui.lasting.wakeat, ms) : ms;
     ui.lasting.wakesaid = true;
 }
 
-void sleep_until(int32_t ms) {
-    uint32_t now = bios_ticks();
-    uint32_t tick = now + 1;
+void sleep_until64(int64_t ms) {
+    uint64_t now = pc_ticks();
+    uint64_t tick = now + 1;
     if (!ui.lasting.wakeeachtick) {
-        if (ms == WAKE_NEVER) {
+        if (ms == NEVER_MS) {
             tick = now + NEVER_TICKS;
         } else if (ms > 0) {
             // now_ms counts whole ticks, so a time falls due at the tick that starts at or after it.
-            auto due = static_cast<uint32_t>((static_cast<int64_t>(ms) + PC_TICK_MS - 1) / PC_TICK_MS);
-            tick = std::max(tick, due);
+            tick = std::max(tick, static_cast<uint64_t>((ms + PC_TICK_MS - 1) / PC_TICK_MS));
         }
     }
     pc_wait_until_tick(tick);
 }
+
+}  // namespace
+
+void wake_at(int32_t ms) { wake_at64(ms64_of(ms)); }
+
+void sleep_until(int32_t ms) { sleep_until64(ms64_of(ms)); }
 
 int16_t send_message(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
     if (!is_window(window) || !window->msghandler || (other && !is_window(other))) return 0;
@@ -181,7 +206,7 @@ int16_t set_timer(Window* w, int16_t id, int32_t period) {
         if (!t.window && !slot) slot = &t;
     }
     if (!slot) return 0;
-    *slot = WindowTimer{w, id, period, now_ms() + period};
+    *slot = WindowTimer{w, id, period, now_ms64() + period};
     return 1;
 }
 
@@ -207,7 +232,7 @@ namespace {
 WindowTimer* next_timer() {
     WindowTimer* first = nullptr;
     for (WindowTimer& t : ui.timers)
-        if (t.window && (!first || t.next - first->next < 0)) first = &t;
+        if (t.window && (!first || t.next < first->next)) first = &t;
     return first;
 }
 
@@ -215,17 +240,17 @@ WindowTimer* next_timer() {
 // now: a loop that was busy for several periods gets one message.
 bool post_due_timer() {
     WindowTimer* t = next_timer();
-    int32_t now = now_ms();
-    if (!t || now - t->next < 0) return false;
-    while (now - t->next >= 0) t->next += t->period;
-    post_event(t->window, MSG_TIMER, t->id, now, nullptr);
+    int64_t now = now_ms64();
+    if (!t || now < t->next) return false;
+    t->next += ((now - t->next) / t->period + 1) * t->period;
+    post_event(t->window, MSG_TIMER, t->id, now_ms(), nullptr);
     return true;
 }
 
 }  // namespace
 
 void poll_input() {
-    int32_t due = ui.lasting.wakesaid ? ui.lasting.wakeat : 0;
+    int64_t due = ui.lasting.wakesaid ? ui.lasting.wakeat : 0;
     ui.lasting.wakesaid = false;
     if (bios_key_waiting()) {
         uint16_t key = bios_read_key();
@@ -242,17 +267,17 @@ void poll_input() {
         return;
     }
     Window* held = get_capture();
-    if (held && elapsed_ms(ui.lasting.timerlast) > timer_period) {
-        ui.lasting.timerlast = now_ms();
-        post_event(held, MSG_TIMER, 0, ui.lasting.timerlast, nullptr);
+    if (held && now_ms64() - ui.lasting.timerlast > timer_period) {
+        ui.lasting.timerlast = now_ms64();
+        post_event(held, MSG_TIMER, 0, now_ms(), nullptr);
         return;
     }
     if (post_due_timer()) return;
     if (event_pending()) return;
     // Nothing new and nothing to do: sleep until input or what is due next.
-    if (held) due = std::min(due, due_time(ui.lasting.timerlast, timer_period + 1));
+    if (held) due = std::min(due, due_time64(ui.lasting.timerlast, timer_period + 1));
     if (WindowTimer* t = next_timer()) due = std::min(due, t->next);
-    sleep_until(due);
+    sleep_until64(due);
 }
 
 void dispatch_event(const Event* e) {
@@ -282,11 +307,11 @@ int16_t run_modal(int32_t timeout) {
         pc_gone_wait();  // begun after the end, it counts as a wait: a loop of boxes would spin
         return ID_GONE;
     }
-    int32_t start = now_ms();
+    int64_t start = now_ms64();
     Event e{};
     do {
         if (ui.lasting.gone) return ID_GONE;
-        wake_at(timeout != 0 ? due_time(start, timeout) : WAKE_NEVER);
+        wake_at64(timeout != 0 ? due_time64(start, timeout) : NEVER_MS);
         poll_input();
         if (ui.lasting.gone) return ID_GONE;  // heard in this poll's key check
         if (event_pending()) {
@@ -294,7 +319,7 @@ int16_t run_modal(int32_t timeout) {
             take_event(&e);
             dispatch_event(&e);
         }
-        if (timeout != 0 && elapsed_ms(start) >= timeout) {
+        if (timeout != 0 && now_ms64() - start >= timeout) {
             Window* focus = get_focus();
             if (focus && focus->parent) {
                 Window q{};
@@ -308,19 +333,41 @@ int16_t run_modal(int32_t timeout) {
     return e.wparam;
 }
 
-int32_t now_ms() { return static_cast<int32_t>(bios_ticks() * static_cast<uint32_t>(PC_TICK_MS)); }
+namespace {
 
-// Our tick count never restarts while the program runs (it starts at the
-// time of day and only grows), so no midnight wrap allowance is needed.
+// The tick of a now_ms time within the cycle (a negative value, which
+// now_ms never gives, as the one it gives a cycle away; the top few above
+// the cycle stay at its end, which the callers' turn takes in).
+int64_t cycle_tick(int32_t ms) {
+    if (ms >= 0) return static_cast<uint32_t>(ms) / static_cast<uint32_t>(PC_TICK_MS);
+    return ms / PC_TICK_MS + CYCLE_TICKS;
+}
+
+// Now's place in the cycle, in ticks (the first cycle needs no division:
+// the game asks several times a pass).
+int64_t now_cycle_tick() {
+    uint64_t t = pc_ticks();
+    return static_cast<int64_t>(t < CYCLE_TICKS ? t : t % CYCLE_TICKS);
+}
+
+}  // namespace
+
+int64_t now_ms64() { return static_cast<int64_t>(pc_ticks()) * PC_TICK_MS; }
+
+int32_t now_ms() { return static_cast<int32_t>(now_cycle_tick() * PC_TICK_MS); }
+
+// A count that is smaller than the start's has restarted since: the
+// cycle is the wrap allowance, as a day is for the PC's count.
 int32_t elapsed_ms(int32_t start) {
-    int32_t startticks = start / PC_TICK_MS;
-    int32_t ticks = static_cast<int32_t>(bios_ticks());
-    return static_cast<int32_t>(static_cast<uint32_t>(ticks - startticks) * static_cast<uint32_t>(PC_TICK_MS));
+    int64_t d = now_cycle_tick() - cycle_tick(start);
+    if (d < 0) d += CYCLE_TICKS;
+    return static_cast<int32_t>(d * PC_TICK_MS);
 }
 
 int32_t due_time(int32_t start, int32_t ms) {
-    int32_t ticks = std::max(ms, 0) / PC_TICK_MS + (std::max(ms, 0) % PC_TICK_MS != 0);
-    return (start / PC_TICK_MS + ticks) * PC_TICK_MS;
+    int64_t t = cycle_tick(start) + (std::max<int64_t>(ms, 0) + PC_TICK_MS - 1) / PC_TICK_MS;
+    while (t >= CYCLE_TICKS) t -= CYCLE_TICKS;
+    return static_cast<int32_t>(t * PC_TICK_MS);
 }
 
 }  // namespace velm

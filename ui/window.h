@@ -162,9 +162,9 @@ struct Event {
 struct UiLasting {
     Window* focuscache;       // the focused window last found, to save the search
     Window* capture;          // the window holding the mouse capture, or null
-    int32_t timerlast;        // when the capture timer last ticked
+    int64_t timerlast;        // when the capture timer last ticked (now_ms64)
     bool wakesaid;            // the polling loop said when its next pass is due
-    int32_t wakeat;           //   and this is when
+    int64_t wakeat;           //   and this is when (now_ms64; INT64_MAX: only input)
     bool wakeeachtick;        // wake every tick, as before the sleeping poll
     int32_t allocbudget = -1; // allocations that still succeed; -1 never fails
     int32_t alloclive;        // allocations not yet freed
@@ -172,12 +172,12 @@ struct UiLasting {
 };
 
 // A program's periodic timer: MSG_TIMER with wparam id goes to window at
-// each period; next is the now_ms time at which the next one is due.
+// each period; next is the now_ms64 time at which the next one is due.
 struct WindowTimer {
     Window* window;  // null: the slot is free
     int16_t id;
     int32_t period;
-    int32_t next;
+    int64_t next;
 };
 constexpr int MAX_TIMERS = 16;
 
@@ -211,7 +211,7 @@ extern UiState ui;
 // The earlier names of fields of ui.lasting.
 extern Window*& focus_cache;
 extern Window*& capture;
-extern int32_t& timer_last;
+extern int64_t& timer_last;
 extern const int32_t timer_period;
 
 // Back to the state before the first start, for a test's fresh machine:
@@ -322,14 +322,25 @@ constexpr int UI_GONE_STATUS = 129;
 void ui_terminal_gone();
 // Why the program's loops end: null while the terminal is there.
 const char* ui_gone();
+// Time, in steps of one 55 ms tick. now_ms: milliseconds since midnight of
+// the day the program started, a 32-bit count that starts again from 0
+// after NOW_MS_CYCLE ms (24 days 20.5 hours), as the PC's count does at
+// midnight. elapsed_ms and due_time allow for that restart, so they hold
+// for spans shorter than it at any time of a run of years: elapsed_ms is
+// never negative (a start that reads as later than now was before the
+// restart) and below NOW_MS_CYCLE. now_ms64 is the same count that never
+// restarts: for longer spans and for times that must stay in order.
+constexpr int32_t NOW_MS_CYCLE = INT32_MAX / 55 * 55;
 int32_t now_ms();
+int64_t now_ms64();
 int32_t elapsed_ms(int32_t start);
 // The now_ms time from which elapsed_ms(start) >= ms holds.
 int32_t due_time(int32_t start, int32_t ms);
 
 // Program timers. set_timer starts (or restarts) timer id (1 and up; 0 is
 // the capture timer's) on w: MSG_TIMER, wparam id, lparam the time, at the
-// first tick at or after each period from now; a late loop gets one message,
+// first tick at or after each period from now (any period up to INT32_MAX
+// ms, and for as long as the program runs); a late loop gets one message,
 // not a burst. 0 when the id or period is not above 0 or every slot is in
 // use. kill_timer ends it (0 when there was none); destroying w ends all of
 // its timers.
@@ -340,6 +351,9 @@ int16_t kill_timer(Window* w, int16_t id);
 // anything without new input (a now_ms time, WAKE_NEVER for "only input");
 // poll_input then sleeps until input or the tick at which that falls due.
 // A poll nobody spoke for sleeps to the next tick, as every poll once did.
+// A time is read as the one nearest now of those now_ms gives that value
+// (up to half of NOW_MS_CYCLE, 12 days, either side), so one said across
+// the restart of now_ms keeps its place. WAKE_NEVER is no now_ms value.
 constexpr int32_t WAKE_NEVER = INT32_MAX;
 void wake_at(int32_t ms);
 // Sleeps until input arrives or the tick at which ms falls due, at least to

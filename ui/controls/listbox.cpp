@@ -198,7 +198,7 @@ void press_bar(Window* w, const Rect& r, int32_t lparam) {
 constexpr int16_t DOUBLE_TICKS = 9;
 
 bool double_click(Window* w, int16_t item) {
-    auto tick = static_cast<int16_t>(now_ms() / PC_TICK_MS);
+    auto tick = static_cast<int16_t>(now_ms64() / PC_TICK_MS);
     bool twice = w->more[3] == item + 1 && static_cast<uint16_t>(tick - w->more[2]) <= DOUBLE_TICKS;
     w->more[2] = tick;
     w->more[3] = twice ? int16_t{0} : static_cast<int16_t>(item + 1);
