@@ -89,6 +89,7 @@ struct Frame {
     std::string& out;
     const uint8_t* cells;
     int cursorcell;
+    size_t begun;  // the output's length when the frame began
 };
 
 // What a cell goes out as. A full block is a space on its colour: no font
@@ -321,11 +322,11 @@ void term_output_encode(TermOutput& t, const ScreenImage& image, const TermView&
     // The part of the screen the terminal has room for.
     int r0 = std::max(0, -view.top), r1 = std::min<int>(image.rows, view.rows - view.top);
     int c0 = std::max(0, -view.left), c1 = std::min<int>(image.cols, view.cols - view.left);
-    size_t begun = out.size();
     int8_t look = term_cursor_look(image);
     if (look != TERM_CURSOR_HIDDEN && (image.currow < r0 || image.currow >= r1 || image.curcol < c0 || image.curcol >= c1))
         look = TERM_CURSOR_HIDDEN;  // cropped away
-    Frame f{t, out, image.cells, look == TERM_CURSOR_HIDDEN ? -1 : image.currow * image.cols + image.curcol};
+    Frame f{t, out, image.cells, look == TERM_CURSOR_HIDDEN ? -1 : image.currow * image.cols + image.curcol,
+            out.size()};
     if (!t.valid || !sameview || t.rows != image.rows || t.cols != image.cols || t.blink != image.blink) {
         term_output_invalidate(t);
         t.rows = image.rows;
@@ -376,7 +377,7 @@ void term_output_encode(TermOutput& t, const ScreenImage& image, const TermView&
     }
     if (look == TERM_CURSOR_HIDDEN) {
         if (t.cursor != TERM_CURSOR_HIDDEN) out += SEQ_CURSOR_HIDE;
-        if (out.size() != begun) t.parked = false;
+        if (out.size() != f.begun) t.parked = false;
         if (t.park && !t.parked) {
             out += SEQ_PARK;
             t.row = -view.top;
