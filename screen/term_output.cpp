@@ -308,6 +308,49 @@ void send_caret_colour(TermOutput& t, int32_t rgb, std::string& out) {
 
 }  // namespace
 
+namespace {
+
+// The hardware cursor after the cells: hidden (and parked), or shown in its
+// shape and colour. Kept out of line: the cell loops stay as tight as they
+// were before the cursor had more to do.
+[[gnu::noinline]] void place_cursor(Frame& f, const ScreenImage& image, const TermView& view, int8_t look) {
+    TermOutput& t = f.t;
+    std::string& out = f.out;
+    if (look == TERM_CURSOR_HIDDEN) {
+        if (t.cursor != TERM_CURSOR_HIDDEN) out += SEQ_CURSOR_HIDE;
+        if (out.size() != f.begun) t.parked = false;
+        if (t.park && !t.parked) {
+            out += SEQ_PARK;
+            t.row = -view.top;
+            t.col = -view.left;
+            t.parked = true;
+        }
+    } else {
+        t.parked = false;
+        int i = f.cursorcell;
+        if (image.cells[2 * i] == FULL_BLOCK && t.blockfg != i) {
+            // A full block sent while the cursor was elsewhere: again, in its colour.
+            move_to(f, image.currow, image.curcol);
+            put_cell(f, i, image.cells[2 * i], image.cells[2 * i + 1]);
+        }
+        move_to(f, image.currow, image.curcol);
+        bool block = look == TERM_CURSOR_BLOCK;
+        if (t.shapes && block != t.block) {
+            out += block ? SEQ_SHAPE_BLOCK : t.userstyle >= 0 ? term_cursor_style(t.userstyle) : SEQ_SHAPE_OWN;
+            t.block = block;
+            t.shaped = true;
+        }
+        if (t.carets) {
+            int32_t rgb = caret_rgb(image.cells[2 * i + 1], image.blink);
+            if (rgb != t.caretrgb) send_caret_colour(t, rgb, out);
+        }
+        if (t.cursor != look) out += SEQ_CURSOR_SHOW;
+    }
+    t.cursor = look;
+}
+
+}  // namespace
+
 void term_output_encode(TermOutput& t, const ScreenImage& image, std::string& out) {
     TermView whole;
     whole.rows = image.rows;
@@ -375,37 +418,7 @@ void term_output_encode(TermOutput& t, const ScreenImage& image, const TermView&
             }
         }
     }
-    if (look == TERM_CURSOR_HIDDEN) {
-        if (t.cursor != TERM_CURSOR_HIDDEN) out += SEQ_CURSOR_HIDE;
-        if (out.size() != f.begun) t.parked = false;
-        if (t.park && !t.parked) {
-            out += SEQ_PARK;
-            t.row = -view.top;
-            t.col = -view.left;
-            t.parked = true;
-        }
-    } else {
-        t.parked = false;
-        int i = f.cursorcell;
-        if (image.cells[2 * i] == FULL_BLOCK && t.blockfg != i) {
-            // A full block sent while the cursor was elsewhere: again, in its colour.
-            move_to(f, image.currow, image.curcol);
-            put_cell(f, i, image.cells[2 * i], image.cells[2 * i + 1]);
-        }
-        move_to(f, image.currow, image.curcol);
-        bool block = look == TERM_CURSOR_BLOCK;
-        if (t.shapes && block != t.block) {
-            out += block ? SEQ_SHAPE_BLOCK : t.userstyle >= 0 ? term_cursor_style(t.userstyle) : SEQ_SHAPE_OWN;
-            t.block = block;
-            t.shaped = true;
-        }
-        if (t.carets) {
-            int32_t rgb = caret_rgb(image.cells[2 * i + 1], image.blink);
-            if (rgb != t.caretrgb) send_caret_colour(t, rgb, out);
-        }
-        if (t.cursor != look) out += SEQ_CURSOR_SHOW;
-    }
-    t.cursor = look;
+    place_cursor(f, image, view, look);
 }
 
 }  // namespace velm
