@@ -418,6 +418,9 @@ void term_output_encode(TermOutput& t, const ScreenImage& image, const TermView&
             }
         }
     }
+    // Most frames leave a hidden cursor as it was.
+    if (look == TERM_CURSOR_HIDDEN && t.cursor == TERM_CURSOR_HIDDEN && (!t.park || (t.parked && out.size() == f.begun)))
+        return;
     place_cursor(f, image, view, look);
 }
 
