@@ -1,6 +1,6 @@
 // Between the list box and a scroll bar that holds it.
 #pragma once
-#include "ui/controls/controls.h"
+#include "controls.h"
 
 namespace velm {
 

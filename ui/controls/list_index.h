@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/controls/controls.h"
+#include "controls.h"
 
 namespace velm {
 

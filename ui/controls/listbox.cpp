@@ -461,32 +461,40 @@ void paint(Window* w, const Rect& r, const ListState& old, ListState& now, int16
     if (now.top < 0) now.top = 0;
     set_list_state(w, now);
 
+    bool focused = (w->state & STATE_FOCUS) != 0;
+    uint8_t marked = static_cast<uint8_t>(w->altattr[ATTR_PRESSED]);
+    auto colour_of = [&](int32_t i) { return focused && (now.items[i].flags & ITEM_SELECTED) ? marked : colour; };
+    // Rows drawn whole here, item first to last (none: first > last).
+    int32_t first = 0, last = -1;
+    auto draw = [&](int32_t k) {
+        int32_t i = now.top + k;
+        auto row = static_cast<int16_t>(a.top + k);
+        put_cells(row, a.left, ' ', colour_of(i), width);
+        paint_row(a, row, width, now, i);
+    };
     int64_t moved = static_cast<int64_t>(now.top) - old.top;
+    int32_t shown = min32(rows, count - now.top);  // item rows with an item
     if (move && !full && moved != 0 && moved > -rows && moved < rows && old.top >= 0) {
         // The rows still shown move; only those that come in are drawn.
         auto n = static_cast<int16_t>(moved < 0 ? -moved : moved);
         if (moved > 0) {
             fill_rect(n, colour, a);
-            for (int32_t k = rows - n; k < rows && now.top + k < count; ++k) paint_row(a, a.top + k, width, now, now.top + k);
+            first = rows - n;
+            last = shown - 1;
         } else {
             scroll_rect_down(n, colour, a.top, a.left, a.bottom, a.right);
-            for (int32_t k = 0; k < n && now.top + k < count; ++k) paint_row(a, a.top + k, width, now, now.top + k);
+            first = 0;
+            last = min32(n, shown) - 1;
         }
     } else if (full || moved != 0) {
-        int32_t row = a.top;
-        for (int32_t i = now.top; i < count && row <= a.bottom; ++i, ++row) {
-            put_chars(static_cast<int16_t>(row), a.left, ' ', width);
-            paint_row(a, row, width, now, i);
-        }
-        if (row <= a.bottom) fill_rect(0, colour, static_cast<int16_t>(row), a.left, a.bottom, a.right);
+        first = 0;
+        last = shown - 1;
+        if (shown < rows) fill_rect(0, colour, static_cast<int16_t>(a.top + max32(0, shown)), a.left, a.bottom, a.right);
     }
-    bool focused = (w->state & STATE_FOCUS) != 0;
-    uint8_t marked = static_cast<uint8_t>(w->altattr[ATTR_PRESSED]);
-    int32_t row = a.top;
-    for (int32_t i = now.top; i < count && row <= a.bottom; ++i, ++row) {
-        bool sel = focused && (now.items[i].flags & ITEM_SELECTED);
-        put_attrs(static_cast<int16_t>(row), a.left, sel ? marked : colour, width);
-    }
+    for (int32_t k = first; k <= last; ++k) draw(k);
+    // The colours of the rest, always.
+    for (int32_t k = 0; k < shown; ++k)
+        if (k < first || k > last) put_attrs(static_cast<int16_t>(a.top + k), a.left, colour_of(now.top + k), width);
     paint_bars(w, r, old, now, full || moved != 0);
 }
 
