@@ -113,7 +113,6 @@ struct BenchDevice : MemoryDevice {
         frame.clear();
         term_output_encode(enc, image, view, frame);
         bytes += frame.size();
-        if (std::getenv("QZ_BENCH_FRAMES")) std::fprintf(stderr, "[%s]\n", frame.c_str());
     }
 };
 
@@ -201,11 +200,9 @@ int bytes(int32_t count) {
         for (Sum& s : sums)
             if (std::strcmp(s.name, k.name) == 0) {
                 s.bytes += dev.bytes;
-                if (std::getenv("QZ_BENCH_EACH")) std::fprintf(stderr, "%s %zu\n", k.name, dev.bytes);
                 ++s.keys;
                 return;
             }
-        if (std::getenv("QZ_BENCH_EACH")) std::fprintf(stderr, "%s %zu\n", k.name, dev.bytes);
         sums.push_back({k.name, dev.bytes, 1});
     };
     int status = run_dialog(dev, count, f);

@@ -46,9 +46,19 @@ void change(const ListItem* items, F f) {
 
 void add_sorted(std::vector<int32_t>& v, int32_t index) { v.insert(std::lower_bound(v.begin(), v.end(), index), index); }
 
-void take_out(std::vector<int32_t>& v, int32_t index) {
+bool take_out(std::vector<int32_t>& v, int32_t index) {
     auto p = std::lower_bound(v.begin(), v.end(), index);
-    if (p != v.end() && *p == index) v.erase(p);
+    if (p == v.end() || *p != index) return false;
+    v.erase(p);
+    return true;
+}
+
+// Under whatever letter it was filed: its text may have changed in place
+// before it was given again.
+void take_out_any(Index& x, int32_t index, uint8_t code) {
+    if (take_out(x.at[code], index)) return;
+    for (auto& v : x.at)
+        if (take_out(v, index)) return;
 }
 
 bool rebuild(Index& x, const ListItem* items, int32_t count) {
@@ -131,7 +141,7 @@ void letter_index_remove(const ListItem* items, int32_t index, int32_t count, ui
             x.count = -1;
             return;
         }
-        take_out(x.at[oldcode], index);
+        take_out_any(x, index, oldcode);
         for (auto& v : x.at)
             for (auto p = std::upper_bound(v.begin(), v.end(), index); p != v.end(); ++p) --*p;
         x.count = count;
@@ -145,8 +155,7 @@ void letter_index_set(const ListItem* items, int32_t index, int32_t count, uint8
             x.count = -1;
             return;
         }
-        if (now == oldcode) return;
-        take_out(x.at[oldcode], index);
+        take_out_any(x, index, oldcode);
         add_sorted(x.at[now], index);
     });
 }
