@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -350,6 +351,60 @@ void instruction_figures() {
     row(what, static_cast<double>(keyir) / keys, "", "<=", 30000);
 }
 
+// The list box (bench/lists.cpp): instructions per key at three counts
+// under callgrind, the worst of each key; bytes per key in the 2 000-row
+// dialog; the time and memory to build 1 000 000 items.
+void list_figures() {
+    char dir[] = "/tmp/qz_bench_lists_XXXXXX";
+    if (!mkdtemp(dir)) return failed("list keys", "no temporary folder");
+    std::string out = std::string(dir) + "/callgrind";
+    std::string cmd = "valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=" + out + " " +
+                      QZ_BENCH_LISTS + " keys 1000 100000 10000000 2>/dev/null";
+    std::vector<std::string> names;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char line[128];
+        while (std::fgets(line, sizeof line, p)) names.push_back(std::string(line, std::strcspn(line, "\n")));
+        pclose(p);
+    }
+    std::vector<std::pair<std::string, long long>> worst;
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string f = out + "." + std::to_string(i + 1);
+        long long ir = callgrind_total(f);
+        std::remove(f.c_str());
+        auto at = std::find_if(worst.begin(), worst.end(), [&](const auto& w) { return w.first == names[i]; });
+        if (at == worst.end()) worst.push_back({names[i], ir});
+        else at->second = std::max(at->second, ir);
+    }
+    std::remove(out.c_str());
+    rmdir(dir);
+    if (worst.empty()) failed("list keys, instructions", "no callgrind counts (is valgrind installed?)");
+    for (const auto& [name, ir] : worst) row("list key, worst of its presses: " + name + " items", static_cast<double>(ir), "", "<=", 30000);
+
+    if (FILE* p = popen((std::string(QZ_BENCH_LISTS) + " bytes 2000").c_str(), "r")) {
+        char key[32];
+        long bytes = 0;
+        int keys = 0;
+        while (std::fscanf(p, "%31s %ld %d", key, &bytes, &keys) == 3) {
+            std::string k = key;
+            if (k != "Down" && k != "Home" && k != "End") continue;
+            row("list of 2 000 rows, bytes per " + k + " (" + std::to_string(keys) + " keys)",
+                static_cast<double>(bytes) / keys, "B", "<=", k == "Down" ? 83 : 224);
+        }
+        pclose(p);
+    }
+    if (FILE* p = popen((std::string(QZ_BENCH_LISTS) + " build 1000000").c_str(), "r")) {
+        double secs = -1;
+        long kb = -1;
+        if (std::fscanf(p, "seconds %lf kb %ld", &secs, &kb) == 2) {
+            row("list of 1 000 000 items \"Item N\" built (insert at the end)", secs, "s", "<=", 0.3);
+            row("  peak resident memory of that program", static_cast<double>(kb) / 1024, "MB", "<=", 100);
+        } else {
+            failed("list of 1 000 000 items", "not built");
+        }
+        pclose(p);
+    }
+}
+
 void print_table() {
     size_t w = 0;
     for (const Row& r : table) w = std::max(w, r.what.size());
@@ -367,6 +422,7 @@ int main(int argc, char** argv) {
     std::printf("qz_bench: %s in a pseudo-terminal of 80 x 25\n", QZ_BENCH_PROGRAM);
     game_figures();
     instruction_figures();
+    list_figures();
     colour_modes();
     startup();
     print_table();
