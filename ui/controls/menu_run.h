@@ -2,7 +2,7 @@
 // the hints (menubar.cpp) share.
 #pragma once
 #include <cstdint>
-#include "ui/controls/menu.h"
+#include "menu.h"
 
 namespace velm {
 
