@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "screen/video.h"
 #include "testkit/testkit.h"
 #include "ui/controls/controls.h"
 
@@ -154,13 +155,20 @@ TEST(Menus, EveryKeyPathChoosesItsItem) {
         TestMachine m;
         Window* top = start();
         std::string before;
+        int16_t row = -1, col = -1;
         when_quiet(m, [&] {
             before = shown_screen(m);
+            get_cursor(&row, &col);
             for (uint16_t k : c.keys) press_key(m, k);
         });
-        // The menu gone, the screen as it was, the keys the name field's again.
+        // The menu gone, the screen and the caret as they were, the keys the
+        // name field's again.
         when_quiet(m, [&] {
             EXPECT_EQ(shown_screen(m), before);
+            int16_t r = -1, cl = -1;
+            get_cursor(&r, &cl);
+            EXPECT_EQ(r, row);
+            EXPECT_EQ(cl, col);
             type_text(m, "ok");
         });
         run_until_quiet(m);

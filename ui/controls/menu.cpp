@@ -475,6 +475,7 @@ void keep(std::vector<Event>& kept, const Event& e) {
 void run_menu(MenuRun& run) {
     running = &run;
     paint_bar();
+    park_cursor();  // no caret blinks inside the menu
     std::vector<Event> kept;
     while (!run.done && !ui.lasting.gone) {
         if (run.depth == 0 && !run.bar) break;
@@ -496,6 +497,10 @@ void run_menu(MenuRun& run) {
     close_levels(run, 0);
     running = nullptr;
     paint_bar();
+    // The focused control puts its caret back (a top window is not
+    // repainted: that would blank its controls).
+    Window* focus = get_focus();
+    if (focus && (focus->flags & FLAG_CHILD)) send_message(focus, MSG_PAINT, 0, 0, nullptr);
     for (const Event& e : kept)
         if (is_window(e.window)) post_event(e.window, e.msg, e.wparam, e.lparam, is_window(e.other) ? e.other : nullptr);
 }
