@@ -190,6 +190,34 @@ void click_at(TestMachine& m, int16_t row, int16_t col) {
 
 void click_at(TestMachine& m, Point cell) { click_at(m, cell.row, cell.col); }
 
+void right_click_at(TestMachine& m, int16_t row, int16_t col) {
+    pace(m, mouse_item(MOUSE_COND_RIGHT_DOWN, MOUSE_BUTTON_RIGHT, row, col));
+    pace(m, mouse_item(MOUSE_COND_RIGHT_UP, 0, row, col));
+}
+
+void right_click_at(TestMachine& m, Point cell) { right_click_at(m, cell.row, cell.col); }
+
+namespace {
+
+// The first cell at or below row where text begins, or {-1, -1}.
+Point find_text_from(const TestMachine& m, int row, std::string_view text) {
+    std::string codes = utf8_to_cp437(text);
+    for (int r = row; r < m.dev.rows; ++r) {
+        size_t at = shown_text(m, r).find(codes);
+        if (at != std::string::npos) return {static_cast<int16_t>(r), static_cast<int16_t>(at)};
+    }
+    return {-1, -1};
+}
+
+}  // namespace
+
+void choose_menu(TestMachine& m, std::string_view title, std::string_view item) {
+    Point t = find_text_from(m, 0, title);
+    click_at(m, t.row == 0 ? t : Point{-1, -1});
+    std::string wanted(item);
+    m.dev.steps.push_front([&m, wanted] { click_at(m, find_text_from(m, 1, wanted)); });
+}
+
 void mouse_down(TestMachine& m, int16_t row, int16_t col) {
     m.dev.held |= MOUSE_BUTTON_LEFT;
     pace(m, mouse_item(MOUSE_COND_LEFT_DOWN, m.dev.held, row, col));

@@ -118,6 +118,15 @@ void click_at(TestMachine& m, Point cell);
 void mouse_down(TestMachine& m, int16_t row, int16_t col);
 void mouse_move(TestMachine& m, int16_t row, int16_t col);
 void mouse_up(TestMachine& m, int16_t row, int16_t col);
+// A right click (press and release) at a cell: a pop-up menu's, as a rule.
+void right_click_at(TestMachine& m, int16_t row, int16_t col);
+void right_click_at(TestMachine& m, Point cell);
+// Clicks a title of the menu bar (its text on the top row), and at the
+// quiet moment after, before any other step, the item of the menu that
+// opened (the first cell below the top row where its text begins, as shown
+// without its '&'). Either not shown: the test fails where the click finds
+// nothing ({-1, -1}).
+void choose_menu(TestMachine& m, std::string_view title, std::string_view item);
 // Wheel notches at a cell: negative up (away from the user), positive down.
 void wheel_at(TestMachine& m, int16_t row, int16_t col, int notches);
 // The terminal takes a size (any): at once for a program not yet started

@@ -23,6 +23,7 @@
 
 #include "screen/mouse.h"
 #include "screen/pc.h"
+#include "ui/controls/menu.h"
 #include "ui/queue.h"
 #include "ui/resize.h"
 #include "ui/window.h"
@@ -283,6 +284,7 @@ void poll_input() {
 void dispatch_event(const Event* e) {
     if (!e || (e->window && !is_window(e->window))) return;
     Window* target = e->window;
+    if (!target && menu_input(e)) return;  // the menus' keys and bars come before any window
     if (!target) {
         if ((e->msg >= MSG_LBUTTONDOWN && e->msg <= MSG_MOUSEMOVE) || e->msg == MSG_MOUSEWHEEL)
             target = window_at_point(e->lparam);

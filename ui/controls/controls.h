@@ -7,6 +7,7 @@
 #include "../../screen/draw.h"
 #include "../../screen/keys.h"
 #include "../window.h"
+#include "menu.h"
 
 namespace velm {
 

@@ -21,6 +21,20 @@ constexpr uint16_t LABEL = FLAG_CHILD | FLAG_NOTAB | FLAG_INERT;
 
 int16_t todo_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 
+// The menu bar's File menu: an item's text with its hot letter, its
+// command, the key shown at its right and the key word it answers.
+constexpr int16_t CMD_SAVE = 201;
+constexpr int16_t CMD_QUIT = 202;
+constexpr MenuItem file_menu[] = {
+    {"&Save", CMD_SAVE, "Ctrl+S", ctrl_key('s'), 0, nullptr},
+    {"&Quit", CMD_QUIT, "Alt+X", alt_key('x'), 0, nullptr},
+    {},
+};
+constexpr MenuTitle todo_menus[] = {
+    {"&File", file_menu},
+    {nullptr, nullptr},
+};
+
 // Rows and columns of the controls count from the dialog's top-left corner.
 const WindowTemplate todo_template[] = {
     {3, 15, 18, 50, "", -1, CLASS_WINDOW, 1, -1, FRAME_DOUBLE | WS_SHADOW, 0, 0, 0, todo_handler},
@@ -85,6 +99,13 @@ int16_t todo_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Win
         fit_to_screen();
         return 1;
     }
+    if (msg == MSG_COMMAND && lparam == CN_MENU) {
+        // From the menu bar or an item's key: Save ends as Done does, Quit
+        // ends without the list.
+        if (wparam == CMD_QUIT) items.clear();
+        post_event(w, MSG_CLOSE, wparam == CMD_SAVE ? ID_OK : ID_CANCEL, 0, nullptr);
+        return 1;
+    }
     if (msg == MSG_COMMAND) {
         // w is the button that reported; wparam is its id.
         if (wparam == ID_ADD) {
@@ -109,7 +130,9 @@ std::list<std::string> todo_dialog() {
     if (!dialog) return {};
     listbox_init(find_window_by_id(dialog, ID_LIST), CAPACITY);
     fit_to_screen();
+    set_menu_bar(todo_menus);  // nothing without UI_MENUBAR
     run_modal(0);
+    set_menu_bar(nullptr);
     close_window(dialog);  // puts back the screen under it
     dialog = nullptr;
     return std::move(items);

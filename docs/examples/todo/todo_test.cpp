@@ -162,3 +162,31 @@ TEST(TodoTermSize, TheListGrowsWithTheTerminal) {
     EXPECT_EQ(steps_left(m), 0u);
     EXPECT_EQ(items.size(), 20u);
 }
+
+// With the menu bar: File's Save (its key, or a click) ends as Done does,
+// Quit (Alt+X) ends without the list.
+TEST(TodoMenus, SaveKeepsTheListAndQuitDropsIt) {
+    struct Case {
+        const char* name;
+        void (*end)(TestMachine& m);
+        std::list<std::string> want;
+    };
+    const Case cases[] = {
+        {"Ctrl+S", [](TestMachine& m) { press_key(m, ctrl_key('s')); }, {"milk"}},
+        {"File, Save", [](TestMachine& m) { choose_menu(m, "File", "Save"); }, {"milk"}},
+        {"Alt+X", [](TestMachine& m) { press_key(m, alt_key('x')); }, {}},
+        {"F10, Quit", [](TestMachine& m) { press_keys(m, {KEY_F10, key_char('q')}); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMachine m;
+        ASSERT_EQ(ui_start(UI_BACKGROUND | UI_MENUBAR), 0);
+        when_quiet(m, [&] {
+            EXPECT_EQ(find_text(m, "File").row, 0);
+            type_text(m, "milk\r");
+        });
+        when_quiet(m, [&] { c.end(m); });
+        EXPECT_EQ(todo_dialog(), c.want);
+    }
+}
+
