@@ -1,6 +1,6 @@
-// Pasted text: UTF-8 in, two texts out. text is what the edit box takes
-// today: code page 437, a character the code page lacks left out and
-// noted. utf8 keeps every character in UTF-8. Both take a line break (CR,
+// Pasted text: UTF-8 in, two texts out. text is code page 437, as the
+// edit box takes it, a character the code page lacks left out and noted;
+// utf8 keeps every character in UTF-8. Both take a line break (CR,
 // LF or CR LF) and a tab as one space each and leave every other control
 // out (C1 controls too). Fed a byte at a time, so a paste split across
 // reads converts as a whole one. A sequence that is not UTF-8 is left out
