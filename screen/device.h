@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include "paste.h"
 #include "rect.h"
 
 namespace velm {
@@ -24,6 +25,7 @@ struct InputItem {
     uint16_t buttons;  // mouse button state (bit 0 left, 1 right, 2 middle); with
                        // the wheel, the signed notches in the high byte
     uint16_t x, y;     // mouse position in pixels of the virtual screen (8 per cell)
+    char32_t ch;       // a key: the character typed, whatever the code page has (0 for a key without one)
 };
 
 // A screen that follows the display's size takes it within these bounds.
@@ -63,8 +65,8 @@ struct Device {
     // keypad's meaning depends on Num Lock). Returns the number of items; a
     // paste is always the last of them.
     virtual size_t take_input(InputItem* out, size_t max, uint8_t shift) = 0;
-    // The text (code page 437) of the paste take_input gave out last.
-    virtual std::string take_paste() { return {}; }
+    // The texts (code page 437 and UTF-8, paste.h) of the paste take_input gave out last.
+    virtual PasteText take_paste() { return {}; }
     // Sleeps until input may be waiting or the clock reaches until_ms.
     virtual void wait(int64_t until_ms) = 0;
     // Shows a page (only what changed since the last show needs to go out).

@@ -21,7 +21,7 @@ namespace velm {
 struct ScriptItem {
     int64_t at;     // virtual ms at which the input arrives
     InputItem input;
-    std::string text;  // a paste's (code page 437)
+    PasteText paste;   // a paste's texts
 };
 
 struct MemoryDevice : Device {
@@ -29,8 +29,10 @@ struct MemoryDevice : Device {
 
     // Script. Times are absolute virtual milliseconds; the plain forms
     // queue input at the present time.
+    // A key carries the character its word stands for (key_word_char), or ch.
     void key_at(int64_t at, uint16_t key);
     void key(uint16_t key) { key_at(clock, key); }
+    void key_at(int64_t at, uint16_t key, char32_t ch);
     void keys(const std::vector<uint16_t>& words);
     // Mouse report at a cell (converted to pixels times 8).
     void mouse_at(int64_t at, uint16_t cond, uint16_t buttons, int16_t row, int16_t col);
@@ -60,7 +62,7 @@ struct MemoryDevice : Device {
     int64_t clock_ms() override { return clock; }
     int64_t time_of_day_ms() override { return timeofday; }
     size_t take_input(InputItem* out, size_t max, uint8_t shift) override;
-    std::string take_paste() override { return std::move(lastpaste); }
+    PasteText take_paste() override { return std::move(lastpaste); }
     void wait(int64_t until_ms) override;
     void show(const ScreenImage& image) override;
     bool enter() override { entered = true; ++enters; return true; }
@@ -83,7 +85,7 @@ struct MemoryDevice : Device {
     int16_t disprows = 25, dispcols = 80;  // the display's size (any)
     int enters = 0, leaves = 0, shows = 0, waits = 0, bells = 0;
     std::deque<ScriptItem> script;
-    std::string lastpaste;  // text of the paste given out last
+    PasteText lastpaste;  // texts of the paste given out last
     std::function<void(MemoryDevice&)> on_idle;
     int64_t alarm = NO_ALARM;  // for the wait under way only
     std::function<void(MemoryDevice&)> on_show;  // after each show, the page stored

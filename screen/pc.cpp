@@ -21,8 +21,8 @@ namespace {
 struct Paste {
     bool waiting = false;
     bool lacked = false;
-    std::string text;   // the one waiting
-    std::string taken;  // the one the program took last
+    PasteText text;   // the one waiting
+    PasteText taken;  // the one the program took last
 };
 Paste paste;
 
@@ -72,12 +72,13 @@ int screen_rows() {
 
 int keys_waiting() { return (pc.keytail - pc.keyhead + PC_KEYBUF) % PC_KEYBUF; }
 
-void push_key(uint16_t word) {
+void push_key(uint16_t word, char32_t ch) {
     // Ins toggles the Insert state the way the BIOS does when it stores the key.
     if (word == KEY_INSERT) set_bda_byte(BDA_SHIFT, bda_byte(BDA_SHIFT) ^ SHIFT_INSERT);
     int next = (pc.keytail + 1) % PC_KEYBUF;
     if (next == pc.keyhead) return;  // full: pull_input never lets it come to this
     pc.keybuf[pc.keytail] = word;
+    pc.keychars[pc.keytail] = ch;
     pc.keytail = next;
 }
 
@@ -103,7 +104,7 @@ bool pull_input() {
         if (in.kind != INPUT_RESIZE && pc_fit_waiting()) break;
         if (in.kind == INPUT_KEY) {
             if (keys_waiting() == PC_KEYBUF - 1) break;
-            push_key(in.key);
+            push_key(in.key, in.ch);
         } else if (in.kind == INPUT_RESIZE) {
             pc.disprows = static_cast<int16_t>(in.y);
             pc.dispcols = static_cast<int16_t>(in.x);
@@ -370,10 +371,14 @@ bool bios_key_waiting() {
     return keys_waiting() > 0;
 }
 
-uint16_t bios_read_key() {
+uint16_t bios_read_key() { return pc_read_key(nullptr); }
+
+uint16_t pc_read_key(char32_t* ch) {
+    if (ch) *ch = 0;
     for (;;) {
         if (bios_key_waiting()) {
             uint16_t word = pc.keybuf[pc.keyhead];
+            if (ch) *ch = pc.keychars[pc.keyhead];
             pc.keyhead = (pc.keyhead + 1) % PC_KEYBUF;
             return word;
         }
@@ -392,11 +397,16 @@ bool pc_take_paste() {
     if (!paste.waiting) return false;
     paste.waiting = false;
     paste.taken = std::move(paste.text);
-    paste.text.clear();
+    paste.text = PasteText{};
     return paste.lacked;
 }
 
-const char* pc_pasted_text() { return paste.taken.c_str(); }
+const char* pc_pasted_text() { return paste.taken.text.c_str(); }
+
+const char* pc_pasted_text_utf8(bool* lacked) {
+    if (lacked) *lacked = paste.taken.utf8lacked;
+    return paste.taken.utf8.c_str();
+}
 
 uint64_t pc_ticks() {
     if (!pc.device) return pc.ticks;

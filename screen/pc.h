@@ -59,6 +59,7 @@ struct Pc {
     std::array<uint8_t, PC_PAGES * PC_PAGESIZE> colourmem;    // segment B800h
     std::array<uint8_t, PC_PAGESIZE> monomem;                 // segment B000h
     std::array<uint16_t, PC_KEYBUF> keybuf;                   // type-ahead buffer
+    std::array<char32_t, PC_KEYBUF> keychars;                 // the character typed with each (0: none)
     int keyhead, keytail;
     InputItem nextinput;      // taken from the device, waiting for room (kind 0: none)
     uint8_t port3b8;          // last value written to the mono mode-control port
@@ -187,14 +188,20 @@ bool bios_key_waiting();   // 01h
 // Keys in the type-ahead buffer, without pulling input from the device.
 int keys_buffered();
 uint16_t bios_read_key();  // 00h
+// The same, with the character typed in *ch: any character, where the key
+// word has the code page 437 one or KEY_NOCHAR; 0 for a key without one.
+uint16_t pc_read_key(char32_t* ch);
 
-// A paste (code page 437 text) waits behind the keys typed before it.
-// pc_take_paste takes it, returning whether the terminal's text had
-// characters it left out; its text is then pc_pasted_text() until the
-// next is taken.
+// A paste waits behind the keys typed before it. pc_take_paste takes it,
+// returning whether the terminal's text had characters its code page 437
+// text left out; its texts are then pc_pasted_text() (code page 437) and
+// pc_pasted_text_utf8() (every character; *lacked, if given, tells whether
+// something was left out even there: not UTF-8, too long) until the next
+// is taken.
 bool pc_paste_waiting();
 bool pc_take_paste();
 const char* pc_pasted_text();
+const char* pc_pasted_text_utf8(bool* lacked = nullptr);
 
 // The PC's own tick count: ticks since midnight of the day it was switched
 // on. It never restarts; the BIOS count below is this one modulo

@@ -361,11 +361,11 @@ struct TerminalDevice : Device {
         return n;
     }
 
-    std::string take_paste() override {
+    PasteText take_paste() override {
         if (dec.pastes.empty()) return {};
-        std::string text = std::move(dec.pastes.front());
+        PasteText texts = std::move(dec.pastes.front());
         dec.pastes.pop_front();
-        return text;
+        return texts;
     }
 
     void wait(int64_t until_ms) override {

@@ -162,7 +162,9 @@ TestMachine::~TestMachine() {
     pc_attach(nullptr);
 }
 
-void press_key(TestMachine& m, uint16_t key) { pace(m, InputItem{INPUT_KEY, key, 0, 0, 0, 0}); }
+void press_key(TestMachine& m, uint16_t key) { press_char(m, key, key_word_char(key)); }
+
+void press_char(TestMachine& m, uint16_t key, char32_t ch) { pace(m, InputItem{INPUT_KEY, key, 0, 0, 0, 0, ch}); }
 
 void press_keys(TestMachine& m, std::initializer_list<uint16_t> keys) {
     for (uint16_t k : keys) press_key(m, k);
@@ -170,17 +172,21 @@ void press_keys(TestMachine& m, std::initializer_list<uint16_t> keys) {
 
 void type_text(TestMachine& m, std::string_view text) {
     for (TextReader r(text); !r.done();) {
+        auto at = reinterpret_cast<const uint8_t*>(r.p);
+        char32_t ch = *at < 0x80 ? *at : cp437_glyph(*at);
+        if (r.utf8 && *at >= 0x80) ch = utf8_sequence(at, static_cast<size_t>(r.end - r.p)).ch;
         int16_t code = r.next_typed();
         uint16_t k = code < 0 ? KEY_NOCHAR : key_char(static_cast<char>(code));
-        if (k) press_key(m, k);
+        bool control = ch < 0x20 || (ch >= 0x7F && ch < 0xA0);
+        if (k) press_char(m, k, control ? 0 : ch);
     }
 }
 
 void paste_text(TestMachine& m, std::string_view utf8) {
     PasteText p;
     paste_add(p, std::string(utf8));
-    pace(m, InputItem{INPUT_PASTE, 0, static_cast<uint16_t>(p.lacked ? 1 : 0), 0, 0, 0});
-    m.dev.pastes.push_back(std::move(p.text));
+    pace(m, InputItem{INPUT_PASTE, 0, static_cast<uint16_t>(p.lacked ? 1 : 0), 0, 0, 0, 0});
+    m.dev.pastes.push_back(std::move(p));
 }
 
 void click_at(TestMachine& m, int16_t row, int16_t col) {

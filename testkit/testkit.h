@@ -75,7 +75,7 @@ uint16_t key_ctrl(char c);
 struct TestDevice : MemoryDevice {
     using MemoryDevice::MemoryDevice;
     std::deque<InputItem> paced;               // kit input not yet delivered
-    std::deque<std::string> pastes;            // texts of the pastes in paced, in order
+    std::deque<PasteText> pastes;              // texts of the pastes in paced, in order
     std::deque<std::function<void()>> steps;   // to run at quiet moments
     uint16_t held = 0;                         // buttons down in the paced input
     int64_t patience_ms = 60 * 1000;
@@ -100,15 +100,21 @@ struct TestMachine {
     TestMachine& operator=(const TestMachine&) = delete;
 };
 
-// Input, in order, at the program's own pace.
+// Input, in order, at the program's own pace. A key carries the character
+// its word stands for (key_word_char, screen/keys.h); press_char gives it
+// another one, as the terminal does for a character code page 437 lacks.
 void press_key(TestMachine& m, uint16_t key);
 void press_keys(TestMachine& m, std::initializer_list<uint16_t> keys);
+void press_char(TestMachine& m, uint16_t key, char32_t ch);
 // Each character of a text as its key, the text read as the library reads a
-// program's (screen/cp437.h): its code page 437 code through key_char, and
-// KEY_NOCHAR for a character the code page lacks, as the terminal gives it.
+// program's (screen/cp437.h), as the terminal gives it: any character of any
+// script, one key each (a combining mark is a key of its own), carrying the
+// character; its word the code page 437 one through key_char where the code
+// page has that very character, KEY_NOCHAR where not. Tab, Enter and
+// Backspace ('\t', '\n' or '\r', '\b') carry none; other controls type nothing.
 void type_text(TestMachine& m, std::string_view text);
-// A paste of UTF-8 text (the terminal's bracketed paste): for the focused
-// edit box, nothing anywhere else.
+// A paste of UTF-8 text (the terminal's bracketed paste), any script: for
+// the focused edit box, nothing anywhere else.
 void paste_text(TestMachine& m, std::string_view utf8);
 // A left click (press and release) at a cell of the screen.
 void click_at(TestMachine& m, int16_t row, int16_t col);

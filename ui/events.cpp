@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <string>
 
+#include "screen/keys.h"
 #include "screen/mouse.h"
 #include "screen/pc.h"
 #include "ui/controls/menu.h"
@@ -49,6 +50,28 @@ int16_t queue_slot(Event* slot) {
 }
 
 bool have_queue() { return ui.event_queue && ui.queue_size > 0; }
+
+// The key being handled: its word and character, set for the time its
+// handler runs (handlers nest: a control passes a key up to its parent).
+struct KeyNow {
+    bool on;
+    uint16_t word;
+    char32_t ch;
+};
+KeyNow keynow{};
+
+// Runs a handler for a key, with typed_char its character: ch when the
+// event carries one, else the one the word stands for, or the key's being
+// handled when that is the same key passed on.
+int16_t key_handler(Window* w, int16_t wparam, int32_t lparam, Window* other, char32_t ch) {
+    KeyNow saved = keynow;
+    auto word = static_cast<uint16_t>(wparam);
+    if (ch) keynow = KeyNow{true, word, ch};
+    else if (!keynow.on || keynow.word != word) keynow = KeyNow{true, word, key_word_char(word)};
+    int16_t r = w->msghandler(w, MSG_KEY, wparam, lparam, other);
+    keynow = saved;
+    return r;
+}
 
 struct CondMessage {
     uint16_t cond;
@@ -135,6 +158,7 @@ Window* set_event(Event* e, Window* window, int16_t msg, int16_t wparam, int32_t
     e->wparam = wparam;
     e->lparam = lparam;
     e->other = other;
+    e->keychar = 0;
     return other;
 }
 
@@ -193,6 +217,7 @@ void sleep_until(int32_t ms) { sleep_until64(ms64_of(ms)); }
 int16_t send_message(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
     if (!is_window(window) || !window->msghandler || (other && !is_window(other))) return 0;
     if (msg == MSG_PAINT && !is_visible(window)) return 0;
+    if (msg == MSG_KEY) return key_handler(window, wparam, lparam, other, 0);
     return window->msghandler(window, msg, wparam, lparam, other);
 }
 
@@ -254,9 +279,14 @@ void poll_input() {
     int64_t due = ui.lasting.wakesaid ? ui.lasting.wakeat : 0;
     ui.lasting.wakesaid = false;
     if (bios_key_waiting()) {
-        uint16_t key = bios_read_key();
+        char32_t ch = 0;
+        uint16_t key = pc_read_key(&ch);
         uint8_t shift = bda_byte(BDA_SHIFT);
-        post_event(nullptr, MSG_KEY, static_cast<int16_t>(key), shift, nullptr);
+        if (Event* slot = have_queue() ? free_slot() : nullptr) {
+            set_event(slot, nullptr, MSG_KEY, static_cast<int16_t>(key), shift, nullptr);
+            slot->keychar = ch;
+            queue_slot(slot);
+        }
         return;
     }
     if (follow_resize()) return;
@@ -293,10 +323,18 @@ void dispatch_event(const Event* e) {
     }
     if (!target || !target->msghandler) return;
     if (e->msg == MSG_PAINT && !is_visible(target)) return;  // a deferred repaint of a window hidden since
+    if (e->msg == MSG_KEY) {
+        key_handler(target, e->wparam, e->lparam, nullptr, e->keychar);
+        return;
+    }
     target->msghandler(target, e->msg, e->wparam, e->lparam, nullptr);
 }
 
 const char* pasted_text() { return pc_pasted_text(); }
+
+const char* pasted_text_utf8(bool* lacked) { return pc_pasted_text_utf8(lacked); }
+
+char32_t typed_char() { return keynow.on ? keynow.ch : 0; }
 
 static_assert(UI_GONE_STATUS == PC_GONE_STATUS);
 

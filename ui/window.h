@@ -61,6 +61,10 @@ constexpr int16_t MSG_LBUTTONUP = 6;
 constexpr int16_t MSG_RBUTTONUP = 7;
 constexpr int16_t MSG_MBUTTONUP = 8;
 constexpr int16_t MSG_MOUSEMOVE = 9;
+// A key, for the focus window: wparam the BIOS key word (scan code high,
+// code page 437 character low; KEY_NOCHAR for a character the code page
+// lacks), lparam the shift state byte. The character typed, of any script,
+// is typed_char() while it is handled.
 constexpr int16_t MSG_KEY = 10;
 constexpr int16_t MSG_PAINT = 12;
 constexpr int16_t MSG_INITDIALOG = 13;
@@ -155,6 +159,7 @@ struct Event {
     int16_t wparam;
     int32_t lparam;
     Window* other;
+    char32_t keychar; // a MSG_KEY poll_input posts: the character typed (typed_char); else 0
 };
 
 // What a stop and a new start leave as it is; ui_reset clears it all but
@@ -307,6 +312,18 @@ void dispatch_event(const Event* e);
 // The text of the latest paste posted (code page 437, line breaks and tabs
 // as spaces, no other controls); it stays until the next one is posted.
 const char* pasted_text();
+// The same paste in UTF-8 with every character the terminal sent, by the
+// same rules for controls; *lacked, if given, tells whether something was
+// left out even of it (bytes that were not UTF-8, past PASTE_MAX characters).
+const char* pasted_text_utf8(bool* lacked = nullptr);
+// While a MSG_KEY is handled, the character typed with it, any character
+// of any script (the key word holds KEY_NOCHAR for one code page 437
+// lacks); 0 for a key without a character (Enter, Tab, Backspace, Esc,
+// controls, the cursor and function keys) and when no key is handled. A
+// key a program posts or sends itself carries the character its word
+// stands for (key_word_char, screen/keys.h). One combining mark typed after
+// its letter is a key of its own.
+char32_t typed_char();
 // Runs until a MSG_CLOSE is dispatched and returns its wparam; ID_GONE at
 // once when the terminal has gone away (see ui_terminal_gone).
 int16_t run_modal(int32_t timeout);
