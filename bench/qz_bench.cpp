@@ -11,7 +11,8 @@
 // way; peak resident memory; time until the whole screen is shown again
 // after a resize; how often it wakes with a box open or both games over and
 // no input; the instructions of a gravity step and of a key, counted by
-// callgrind on the virtual clock (deterministic). Each is printed beside
+// callgrind on the virtual clock (deterministic); the write calls of the
+// gallery under a flood of 1 MiB of random keys. Each is printed beside
 // its target.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -418,6 +419,45 @@ void print_table() {
 
 }  // namespace
 
+// The program's write system calls so far (/proc/PID/io), -1 when unknown.
+long process_writes(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string name;
+    long value = -1;
+    while (io >> name >> value)
+        if (name == "syscw:") return value;
+    return -1;
+}
+
+// 1 MiB of random bytes (a fixed seed) typed into the gallery as fast as the
+// pseudo-terminal takes them, less those that would end it or stop it:
+// Enter, Esc, Tab (to a button Space would press) and the signal keys.
+void flood() {
+    PtyRun r;
+    if (!pty_start(r, QZ_BENCH_GALLERY, {}, 25, 80)) return failed("flood", "cannot start build/gallery");
+    pty_read(r, 2000, true);
+    pty_drain(r, 100, 2000);
+    const std::string drop = "\x03\x1a\x1c\x11\x13\x0f\x16\x12\x17\x15\x04\r\n\x1b\t";
+    std::string bytes;
+    uint32_t seed = 26;
+    while (bytes.size() < (1u << 20)) {
+        seed = seed * 1664525u + 1013904223u;
+        char b = static_cast<char>(seed >> 24);
+        if (drop.find(b) == std::string::npos) bytes += b;
+    }
+    long w0 = process_writes(r.pid);
+    for (size_t off = 0; off < bytes.size(); off += 4096) {
+        pty_write(r, bytes.substr(off, 4096));
+        pty_read(r, 1);
+    }
+    pty_drain(r, 500, 60000);
+    long w1 = process_writes(r.pid);
+    bool alive = !r.ended;
+    pty_finish(r, "\x1b");
+    if (w0 < 0 || w1 < 0 || !alive) return failed("flood of 1 MiB of random keys into the gallery", "no write count");
+    row("write calls, 1 MiB of random keys into the gallery", static_cast<double>(w1 - w0), "", "<=", 2000);
+}
+
 int main(int argc, char** argv) {
     std::printf("qz_bench: %s in a pseudo-terminal of 80 x 25\n", QZ_BENCH_PROGRAM);
     game_figures();
@@ -425,6 +465,7 @@ int main(int argc, char** argv) {
     list_figures();
     colour_modes();
     startup();
+    flood();
     print_table();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

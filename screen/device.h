@@ -53,7 +53,15 @@ struct ScreenImage {
     bool follows = false;
     // ... and has a new size from it still to take: this image is stale.
     bool resizing = false;
+    // Input already taken from the device waits for the program (keys in
+    // the keyboard buffer, a paste): another image follows soon, and a
+    // device may send this one with it (within FRAME_LAG_MS).
+    bool pending = false;
 };
+
+// The most a device that holds an image back for input still waiting lets
+// what the user sees lag behind the program.
+constexpr int64_t FRAME_LAG_MS = 20;
 
 struct Device {
     virtual ~Device() = default;

@@ -515,6 +515,7 @@ void pc_show() {
     image.need = pc.need;
     image.follows = pc.fit && !is_mono();
     image.resizing = pc_fit_waiting();
+    image.pending = keys_waiting() > 0 || paste.waiting || pc.nextinput.kind != 0;
     size_t bytes = static_cast<size_t>(image.rows) * static_cast<size_t>(image.cols) * 2;
     if (shown.page != image.cells || shown.bytes != bytes || shown.rowbytes != 2 * static_cast<size_t>(image.cols))
         shown.written = ~uint64_t{0};

@@ -51,7 +51,11 @@ Window* checked_radio(Window* parent, int16_t idgroup);
 void enable_window(Window* w, int16_t on);
 int16_t is_enabled(const Window* w);
 
-// Edit box.
+// Edit box. Its parent hears MSG_COMMAND with lparam EN_CHANGE once for
+// each change of the text by the user (a typed character, Backspace,
+// Delete, a paste), after the box shows it; never for a caret move or a
+// selection, nor for set_window_text.
+constexpr int32_t EN_CHANGE = 1;
 constexpr uint16_t ES_PASSWORD = 0x8000;
 constexpr uint16_t ES_LOWER = 0x4000;
 constexpr uint16_t ES_UPPER = 0x2000;
