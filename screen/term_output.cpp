@@ -274,7 +274,10 @@ void encode_changes_with_texts(Frame& f, const ScreenImage& image, int r0, int r
             move_to(f, r, c, true);
             int w = put_char_cell(f, i, c, c1);
             note(i);
-            if (w == 2) note(++c);
+            if (w == 2) {
+                note(i + 1);
+                ++c;
+            }
         }
     }
     if (!f.texts && std::all_of(t.showntexts.begin(), t.showntexts.end(), [](uint32_t x) { return x == 0; }))
