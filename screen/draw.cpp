@@ -371,7 +371,41 @@ void restore(const Rect& rect, const uint8_t* buffer, const uint32_t* texts) {
 
 }  // namespace
 
-void restore_rect(const Rect& rect, const uint8_t* buffer) { restore(rect, buffer, nullptr); }
+void restore_rect(const Rect& rect, const uint8_t* buffer) {
+    if (cell_tables.any) {
+        restore(rect, buffer, nullptr);
+        return;
+    }
+    // No cell holds a character beyond code page 437: the bytes are all there is.
+    if (!buffer) return;
+    Page page;
+    PointerHidden hidden(page, rect.top, rect.left, rect.bottom, rect.right);
+    // Rows that already hold these cells are left alone: only the others
+    // are written, and marked with one mark from the first to the last.
+    int32_t first = page.cells, last = -1;
+    auto row_of = [&](int32_t r, int32_t cols, int32_t from, int32_t to, const Run& run) {
+        if (to <= from) return;
+        const uint8_t* row = buffer + 2 * (static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(from));
+        size_t bytes = 2 * static_cast<size_t>(to - from);
+        if (std::memcmp(run.cells(page), row, bytes) == 0) return;
+        std::memcpy(run.cells(page), row, bytes);
+        first = std::min(first, run.begin);
+        last = std::max(last, run.end - 1);
+    };
+    int32_t rows = span(rect.top, rect.bottom), cols = span(rect.left, rect.right);
+    if (rows > 0 && cols > 0 && rect.left >= 0 && rect.right < page.cols && rect.top >= 0 &&
+        page.index(rect.bottom, rect.right) < page.cells) {
+        // Wholly on the page, each row within the screen's width.
+        for (int32_t r = 0; r < rows; ++r) {
+            int32_t begin = page.index(rect.top + r, rect.left);
+            Run run(page, begin, cols);
+            row_of(r, cols, 0, cols, run);
+        }
+    } else {
+        rect_rows(page, rect, row_of);
+    }
+    if (last >= first) pc_rows_written(page.mem + 2 * first, 2 * static_cast<size_t>(last - first + 1));
+}
 
 void restore_rect_cells(const Rect& rect, const uint8_t* buffer, const uint32_t* texts) {
     restore(rect, buffer, texts);

@@ -50,13 +50,20 @@ private:
     char small[256];
 };
 
-// Whether a text is drawn by graphemes: UTF-8 by the text rule, and not all
-// ASCII (which is its own codes either way).
+// Whether a text is drawn by graphemes: UTF-8 by the text rule with a
+// character whose glyph code page 437 lacks. A text of such glyphs alone
+// (ASCII among them) is one code a character, as it always was, and needs
+// no Unicode tables: so a code page 437 program never touches their pages.
 bool by_graphemes(const char* text) {
     if (!text) return false;
     const char* p = text;
     while (*p && static_cast<uint8_t>(*p) < 0x80) ++p;
-    return *p && TextReader(text).utf8;
+    if (!*p) return false;
+    TextReader r(text);
+    if (!r.utf8) return false;
+    while (!r.done())
+        if (r.next_typed() < 0) return true;
+    return false;
 }
 
 // One grapheme of a text laid out in cells.
@@ -100,7 +107,9 @@ void classify(Piece& piece, std::string_view g) {
     if (char_width(c) == 0) {
         // A mark with nothing before it to join stands on a space of its own.
         piece.code = ' ';
-        piece.id = grapheme_id(" " + std::string(g), ' ');
+        std::string spaced(1, ' ');
+        spaced.append(g);
+        piece.id = grapheme_id(spaced, ' ');
         return;
     }
     piece.code = code_of(c);

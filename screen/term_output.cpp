@@ -244,9 +244,21 @@ int put_char_cell(Frame& f, int index, int col, int end) {
     return wide ? 2 : 1;
 }
 
+// Kept apart from the code page 437 loops, which stay as lean as they were.
+[[gnu::noinline]] void repaint_with_texts(Frame& f, const ScreenImage& image, int r0, int r1, int c0, int c1) {
+    for (int r = r0; r < r1; ++r) {
+        move_to(f, r, c0);
+        for (int c = c0; c < c1; ++c) {
+            // Cells the terminal's cursor passed in an unknown column are reached again.
+            if (f.t.col < 0) move_to(f, r, c);
+            c += put_char_cell(f, r * image.cols + c, c, c1) - 1;
+        }
+    }
+}
+
 // The changes of a screen whose cells hold characters beyond code page 437
 // (or held them when last shown), cell by cell.
-void encode_changes_with_texts(Frame& f, const ScreenImage& image, int r0, int r1, int c0, int c1) {
+[[gnu::noinline]] void encode_changes_with_texts(Frame& f, const ScreenImage& image, int r0, int r1, int c0, int c1) {
     TermOutput& t = f.t;
     size_t ncells = static_cast<size_t>(image.rows) * static_cast<size_t>(image.cols);
     if (t.showntexts.size() != ncells) t.showntexts.assign(ncells, 0);
@@ -423,17 +435,15 @@ void term_output_encode(TermOutput& t, const ScreenImage& image, const TermView&
         out += SEQ_RESET_CLEAR;
         // After SGR 0 the terminal's default colours stand: the pen stays unknown.
         if (view.top <= 0 && view.left <= 0) t.row = -view.top, t.col = -view.left;
-        for (int r = r0; r < r1; ++r) {
-            move_to(f, r, c0);
-            for (int c = c0; c < c1; ++c) {
-                int i = r * image.cols + c;
-                if (!f.texts) {
+        if (f.texts) {
+            repaint_with_texts(f, image, r0, r1, c0, c1);
+        } else {
+            for (int r = r0; r < r1; ++r) {
+                move_to(f, r, c0);
+                for (int c = c0; c < c1; ++c) {
+                    int i = r * image.cols + c;
                     put_cell(f, i, image.cells[2 * i], image.cells[2 * i + 1]);
-                    continue;
                 }
-                // Cells the terminal's cursor passed in an unknown column are reached again.
-                if (t.col < 0) move_to(f, r, c);
-                c += put_char_cell(f, i, c, c1) - 1;
             }
         }
         t.valid = true;
