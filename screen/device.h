@@ -36,6 +36,9 @@ constexpr int fit_cols(int cols) { return std::clamp(cols, FIT_MIN_COLS, FIT_MAX
 // What the device is asked to show: one page of text video memory.
 struct ScreenImage {
     const uint8_t* cells;  // rows * cols pairs of (character, attribute), CP437
+    // The cells' characters beyond code page 437, one entry a cell
+    // (screen/cells.h); null while the screen holds none.
+    const uint32_t* texts;
     int16_t rows, cols;
     int16_t currow, curcol;  // hardware cursor; a row >= rows hides it
     uint8_t curstart, curend; // cursor shape in scan lines
@@ -62,6 +65,15 @@ struct ScreenImage {
 // The most a device that holds an image back for input still waiting lets
 // what the user sees lag behind the program.
 constexpr int64_t FRAME_LAG_MS = 20;
+// A cell as the devices read it: the PC's byte pair and its character's
+// entry (0: the byte is the character).
+struct ScreenCell {
+    uint8_t ch, attr;
+    uint32_t text;
+};
+inline ScreenCell screen_cell(const ScreenImage& image, size_t i) {
+    return {image.cells[2 * i], image.cells[2 * i + 1], image.texts ? image.texts[i] : 0u};
+}
 
 struct Device {
     virtual ~Device() = default;

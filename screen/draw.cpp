@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "screen/cells.h"
 #include "screen/cp437.h"
 
 #include "screen/mouse.h"
@@ -72,8 +73,10 @@ struct Run {
     uint8_t* cells(const Page& page) const { return page.mem + 2 * begin; }
     // The page's rows this run wrote go out at the next show.
     void written(const Page& page) const {
-        if (end > begin) pc_written(cells(page), 2 * static_cast<size_t>(end - begin));
+        if (end > begin) pc_rows_written(cells(page), 2 * static_cast<size_t>(end - begin));
     }
+    // Its cells take new characters: what they held beyond code page 437 goes.
+    void cleared(const Page& page) const { cells_clear(cells(page), end - begin); }
 };
 
 // Hides the pointer for as long as it lives, when it stands on the cells
@@ -177,6 +180,7 @@ void put_chars(int16_t row, int16_t col, int16_t ch, int16_t count) {
     PointerHidden hidden(page, run);
     uint8_t* c = run.cells(page);
     for (int32_t i = run.begin; i < run.end; ++i, c += 2) c[0] = static_cast<uint8_t>(ch);
+    run.cleared(page);
     run.written(page);
 }
 
@@ -198,6 +202,7 @@ void put_cells(int16_t row, int16_t col, int16_t ch, int16_t attr, int16_t count
         c[0] = static_cast<uint8_t>(ch);
         c[1] = static_cast<uint8_t>(attr);
     }
+    run.cleared(page);
     run.written(page);
 }
 
@@ -206,6 +211,7 @@ void put_text_cp437(int16_t row, int16_t col, const char* text, int16_t count, i
     Page page;
     int32_t limit = count == -1 ? static_cast<int32_t>(std::strlen(text)) : count;
     int32_t i = page.index(row, col);
+    int32_t first = i;
     // At most limit cells: the pointer is hidden if it stands on any of them.
     Run run(page, i, limit);
     PointerHidden hidden(page, run);
@@ -227,6 +233,7 @@ void put_text_cp437(int16_t row, int16_t col, const char* text, int16_t count, i
         ++i;
         ++written;
     }
+    Run(page, first, i - first).cleared(page);
     run.written(page);
 }
 
@@ -243,12 +250,15 @@ void rect_rows(const Page& page, const Rect& rect, Fn fn) {
     }
 }
 
-void save_rect(const Rect& rect, uint8_t* buffer) {
+void save_rect(const Rect& rect, uint8_t* buffer) { save_rect_cells(rect, buffer, nullptr); }
+
+void save_rect_cells(const Rect& rect, uint8_t* buffer, uint32_t* texts) {
     if (!buffer) return;
     Page page;
     PointerHidden hidden(page, rect.top, rect.left, rect.bottom, rect.right);
     rect_rows(page, rect, [&](int32_t r, int32_t cols, int32_t from, int32_t to, const Run& run) {
-        uint8_t* row = buffer + 2 * static_cast<size_t>(r) * static_cast<size_t>(cols);
+        size_t base = static_cast<size_t>(r) * static_cast<size_t>(cols);
+        uint8_t* row = buffer + 2 * base;
         // A cell off the page saves as a blank, so the buffer never holds garbage.
         for (int32_t k = 0; k < cols; ++k) {
             if (k == from && to > from) {
@@ -259,10 +269,114 @@ void save_rect(const Rect& rect, uint8_t* buffer) {
             row[2 * k] = ' ';
             row[2 * k + 1] = ATTR_BLANK;
         }
+        if (!texts) return;
+        std::fill(texts + base, texts + base + cols, 0u);
+        const uint32_t* e = to > from ? cell_entry(run.cells(page)) : nullptr;
+        if (e) std::copy(e, e + (to - from), texts + base + from);
     });
 }
 
+bool rect_has_characters(const Rect& rect) {
+    if (!cell_tables.any) return false;
+    Page page;
+    bool any = false;
+    rect_rows(page, rect, [&](int32_t, int32_t, int32_t from, int32_t to, const Run& run) {
+        const uint32_t* e = to > from ? cell_entry(run.cells(page)) : nullptr;
+        for (int32_t k = 0; e && k < to - from && !any; ++k) any = (e[k] & CELL_ID) != 0;
+    });
+    return any;
+}
+
+namespace {
+
+bool same_entries(const uint32_t* now, const uint32_t* saved, size_t n) {
+    for (size_t k = 0; k < n; ++k)
+        if ((now ? now[k] : 0) != (saved ? saved[k] : 0)) return false;
+    return true;
+}
+
+// A double-width character put back at a side of the rectangle: whole again
+// where its other half, outside, is still the blank its cut left; a blank
+// where anything has written there since.
+void join_sides(uint8_t* cell, int32_t n) {
+    uint32_t* e = cell_entry(cell);
+    if (!e) return;
+    if (e[0] & CELL_TAIL) {
+        uint32_t id = e[0] & CELL_ID;
+        uint32_t* before = cell_entry(cell - 2);
+        if (before == e - 1 && *before == (CELL_CUT | id)) {
+            *before = CELL_WIDE | id;
+            cell[-2] = grapheme_code(id);
+            pc_rows_written(cell - 2, 2);
+        } else if (before != e - 1 || *before != (CELL_WIDE | id)) {
+            e[0] = 0;
+        }
+    }
+    uint8_t* last = cell + 2 * (n - 1);
+    uint32_t* el = e + (n - 1);
+    if (*el & CELL_WIDE) {
+        uint32_t id = *el & CELL_ID;
+        uint32_t* after = cell_entry(last + 2);
+        if (after == el + 1 && *after == (CELL_CUT | id)) {
+            *after = CELL_TAIL | id;
+            pc_rows_written(last + 2, 2);
+        } else if (after != el + 1 || *after != (CELL_TAIL | id)) {
+            *el = 0;
+            last[0] = ' ';
+        }
+    }
+}
+
+void restore(const Rect& rect, const uint8_t* buffer, const uint32_t* texts) {
+    if (!buffer) return;
+    Page page;
+    PointerHidden hidden(page, rect.top, rect.left, rect.bottom, rect.right);
+    // Rows that already hold these cells are left alone: only the others
+    // are written, and marked with one mark from the first to the last.
+    int32_t first = page.cells, last = -1;
+    auto row_of = [&](int32_t r, int32_t cols, int32_t from, int32_t to, const Run& run) {
+        if (to <= from) return;
+        size_t at = static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(from);
+        const uint8_t* row = buffer + 2 * at;
+        const uint32_t* saved = texts ? texts + at : nullptr;
+        size_t n = static_cast<size_t>(to - from), bytes = 2 * n;
+        uint8_t* cells = run.cells(page);
+        uint32_t* now = cell_tables.any ? cell_entry(cells) : nullptr;
+        if (std::memcmp(cells, row, bytes) == 0 && (!(now || saved) || same_entries(now, saved, n))) return;
+        run.cleared(page);
+        std::memcpy(cells, row, bytes);
+        if (saved && !same_entries(nullptr, saved, n)) {
+            if (uint32_t* e = cell_entry_made(cells)) {
+                std::copy(saved, saved + n, e);
+                join_sides(cells, static_cast<int32_t>(n));
+            }
+        }
+        first = std::min(first, run.begin);
+        last = std::max(last, run.end - 1);
+    };
+    int32_t rows = span(rect.top, rect.bottom), cols = span(rect.left, rect.right);
+    if (rows > 0 && cols > 0 && rect.left >= 0 && rect.right < page.cols && rect.top >= 0 &&
+        page.index(rect.bottom, rect.right) < page.cells) {
+        // Wholly on the page, each row within the screen's width.
+        for (int32_t r = 0; r < rows; ++r) {
+            int32_t begin = page.index(rect.top + r, rect.left);
+            Run run(page, begin, cols);
+            row_of(r, cols, 0, cols, run);
+        }
+    } else {
+        rect_rows(page, rect, row_of);
+    }
+    if (last >= first) pc_rows_written(page.mem + 2 * first, 2 * static_cast<size_t>(last - first + 1));
+}
+
+}  // namespace
+
 void restore_rect(const Rect& rect, const uint8_t* buffer) {
+    if (cell_tables.any) {
+        restore(rect, buffer, nullptr);
+        return;
+    }
+    // No cell holds a character beyond code page 437: the bytes are all there is.
     if (!buffer) return;
     Page page;
     PointerHidden hidden(page, rect.top, rect.left, rect.bottom, rect.right);
@@ -290,7 +404,11 @@ void restore_rect(const Rect& rect, const uint8_t* buffer) {
     } else {
         rect_rows(page, rect, row_of);
     }
-    if (last >= first) pc_written(page.mem + 2 * first, 2 * static_cast<size_t>(last - first + 1));
+    if (last >= first) pc_rows_written(page.mem + 2 * first, 2 * static_cast<size_t>(last - first + 1));
+}
+
+void restore_rect_cells(const Rect& rect, const uint8_t* buffer, const uint32_t* texts) {
+    restore(rect, buffer, texts);
 }
 
 void invert_cells(int16_t row, int16_t col, int16_t count) {
@@ -429,52 +547,6 @@ void draw_wrapped_text_cp437(const char* text, const Rect& rect, int16_t attr, i
         put_text_cp437(static_cast<int16_t>(row), static_cast<int16_t>(col), line, static_cast<int16_t>(k), attr,
                        hotattr);
     }
-}
-
-namespace {
-
-// A program's text as codes, converted once before it is measured and
-// drawn: a short text on the stack, a longer one on the heap. An ASCII text
-// is its own codes; where the heap fails the bytes are taken as codes.
-class Codes {
-public:
-    explicit Codes(const char* text) : codes(text) {
-        if (!text) return;
-        size_t n = 0;
-        bool ascii = true;
-        for (; text[n]; ++n) ascii = ascii && static_cast<uint8_t>(text[n]) < 0x80;
-        if (ascii) return;
-        char* buf = n < sizeof small ? small : static_cast<char*>(std::malloc(n + 1));
-        if (!buf) return;
-        if (buf != small) heap = buf;
-        utf8_to_cp437(text, buf, n + 1);
-        codes = buf;
-    }
-    ~Codes() { std::free(heap); }
-    Codes(const Codes&) = delete;
-    Codes& operator=(const Codes&) = delete;
-    const char* get() const { return codes; }
-
-private:
-    const char* codes;
-    char* heap = nullptr;
-    char small[256];
-};
-
-}  // namespace
-
-void put_text(int16_t row, int16_t col, const char* text, int16_t count, int16_t attr, int16_t hotattr) {
-    put_text_cp437(row, col, Codes(text).get(), count, attr, hotattr);
-}
-
-int16_t text_width(const char* text) { return text_width_cp437(Codes(text).get()); }
-
-void draw_centered_text(const char* text, const Rect& rect, int16_t attr, int16_t hotattr) {
-    draw_centered_text_cp437(Codes(text).get(), rect, attr, hotattr);
-}
-
-void draw_wrapped_text(const char* text, const Rect& rect, int16_t attr, int16_t leftalign, int16_t hotattr) {
-    draw_wrapped_text_cp437(Codes(text).get(), rect, attr, leftalign, hotattr);
 }
 
 }  // namespace velm

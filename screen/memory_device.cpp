@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "screen/cells.h"
 #include "screen/keys.h"
 #include "screen/mouse.h"
 #include "screen/paste.h"
@@ -83,6 +84,8 @@ void MemoryDevice::show(const ScreenImage& image) {
     rows = image.rows;
     cols = image.cols;
     cells.assign(image.cells, image.cells + static_cast<size_t>(rows) * cols * 2);
+    if (image.texts) texts.assign(image.texts, image.texts + static_cast<size_t>(rows) * cols);
+    else texts.clear();
     currow = image.currow;
     curcol = image.curcol;
     curstart = image.curstart;
@@ -102,6 +105,12 @@ uint8_t MemoryDevice::char_at(int row, int col) const {
 uint8_t MemoryDevice::attr_at(int row, int col) const {
     if (row < 0 || col < 0 || row >= rows || col >= cols) return 0;
     return cells[2 * (row * cols + col) + 1];
+}
+
+std::string MemoryDevice::cell_text(int row, int col) const {
+    if (row < 0 || col < 0 || row >= rows || col >= cols) return {};
+    size_t i = static_cast<size_t>(row) * cols + col;
+    return cell_utf8(cells[2 * i], texts.empty() ? 0 : texts[i]);
 }
 
 std::string MemoryDevice::row_text(int row, int col, int count) const {

@@ -57,6 +57,9 @@ struct MemoryDevice : Device {
     uint8_t attr_at(int row, int col) const;
     std::string row_text(int row, int col = 0, int count = -1) const;  // CP437 bytes
     std::string screen_text() const;  // all rows joined with '\n'
+    // A cell's character as UTF-8, as cell_text (screen/draw.h) reads it:
+    // "" for the second half of a double-width one.
+    std::string cell_text(int row, int col) const;
 
     // Device.
     int64_t clock_ms() override { return clock; }
@@ -97,6 +100,7 @@ struct MemoryDevice : Device {
     // Last image shown.
     int16_t rows = 0, cols = 0;
     std::vector<uint8_t> cells;
+    std::vector<uint32_t> texts;  // their characters (ScreenImage::texts), empty when none
     int16_t currow = 0, curcol = 0;
     uint8_t curstart = 0, curend = 0, charheight = 16;
     bool blink = true;

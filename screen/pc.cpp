@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "screen/cells.h"
 #include "screen/device.h"
 #include "screen/keys.h"
 #include "screen/mouse.h"
@@ -193,6 +194,15 @@ Shown shown;
 }  // namespace
 
 void pc_written(const uint8_t* p, size_t bytes) {
+    if (cell_tables.any && bytes > 0) {
+        // Whole cells: a write that begins at an attribute belongs to its character's cell.
+        size_t odd = static_cast<size_t>(reinterpret_cast<uintptr_t>(p) & 1u);
+        cells_clear(const_cast<uint8_t*>(p - odd), static_cast<int32_t>((bytes + odd + 1) / 2));
+    }
+    pc_rows_written(p, bytes);
+}
+
+void pc_rows_written(const uint8_t* p, size_t bytes) {
     if (!shown.page || bytes == 0) return;
     auto from = reinterpret_cast<uintptr_t>(p), first = reinterpret_cast<uintptr_t>(shown.page);
     if (from + bytes <= first || from >= first + shown.bytes) return;
@@ -215,6 +225,8 @@ bool pc_gone_wait() {
 
 void pc_reset(bool mono) {
     shown = Shown{};
+    cells_drop(SEG_COLOUR);
+    cells_drop(SEG_MONO);
     Device* device = pc.device;
     std::memset(&pc, 0, sizeof pc);
     pc.device = device;
@@ -323,16 +335,19 @@ static void scroll(bool up, uint8_t lines, uint8_t attr, uint8_t top, uint8_t le
     uint8_t* mem = active_page();
     int n = (lines == 0 || lines >= height) ? height : lines;
     auto cell = [&](int row, int col) { return mem + 2 * (row * cols + col); };
+    // A double-width character across the rectangle's side cannot move with half of it.
+    if (cell_tables.any)
+        for (int row = top; row <= b; ++row) cells_cut_edges(cell(row, left), cell(row, r));
     if (n < height) {
         if (up) {
-            for (int row = top; row + n <= b; ++row) std::memmove(cell(row, left), cell(row + n, left), 2 * width);
+            for (int row = top; row + n <= b; ++row) cells_move(cell(row, left), cell(row + n, left), 2 * width);
         } else {
-            for (int row = b; row - n >= top; --row) std::memmove(cell(row, left), cell(row - n, left), 2 * width);
+            for (int row = b; row - n >= top; --row) cells_move(cell(row, left), cell(row - n, left), 2 * width);
         }
     }
     int first = up ? b - n + 1 : top;
     for (int row = first; row < first + n; ++row) blank(cell(row, left), width, attr);
-    pc_written(cell(top, left), static_cast<size_t>(cell(b, r + 1) - cell(top, left)));
+    pc_rows_written(cell(top, left), static_cast<size_t>(cell(b, r + 1) - cell(top, left)));
 }
 
 void bios_scroll_up(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right) {
@@ -501,6 +516,7 @@ void pc_show() {
     uint8_t page = is_mono() ? 0 : bda_byte(BDA_PAGE);
     ScreenImage image{};
     image.cells = active_page();
+    image.texts = cell_entry(image.cells);
     image.rows = static_cast<int16_t>(screen_rows());
     image.cols = static_cast<int16_t>(screen_cols());
     uint8_t row, col;

@@ -146,7 +146,12 @@ int pc_pages();
 // displayed page it touches go out at the next show. The BIOS services and
 // the drawing calls say so themselves; a program that writes video memory
 // directly calls this, or its change waits for the next full repaint.
+// It also forgets the characters those cells held beyond code page 437
+// (screen/cells.h): each cell's byte is its character again.
 void pc_written(const uint8_t* p, size_t bytes);
+// Only the marking: for the drawing calls, which keep the cells'
+// characters themselves.
+void pc_rows_written(const uint8_t* p, size_t bytes);
 
 // Video BIOS, interrupt 10h.
 void bios_set_mode(uint8_t mode);                              // 00h

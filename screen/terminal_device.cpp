@@ -454,6 +454,7 @@ struct TerminalDevice : Device {
         int needrows, needcols;
         lastimage = image;
         lastimage.cells = nullptr;
+        lastimage.texts = nullptr;
         shown = true;
         if (!term_view_of(image, termrows, termcols, &view, &needrows, &needcols)) {
             if (!noticeshown || needrows != noticerows || needcols != noticecols) show_notice(needrows, needcols);

@@ -202,7 +202,7 @@ void show_window(Window* w, int16_t on) {
     Window* top = outermost(w);
     if (on) {
         w->state &= static_cast<uint16_t>(~STATE_HIDDEN);
-        if (w == top && w->saveunder) save_rect(w->rectwin, w->saveunder);
+        if (w == top && w->saveunder) save_under(w, w->rectwin);
         paint_windows(w);
         return;
     }
@@ -219,7 +219,7 @@ void show_window(Window* w, int16_t on) {
     if (w != top) {
         paint_windows(top);
     } else if (w->saveunder) {
-        restore_rect(w->rectwin, w->saveunder);
+        restore_under(w);
         paint_windows(w->next);
     } else {
         paint_windows(nullptr);

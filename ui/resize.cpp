@@ -69,12 +69,12 @@ void set_window_rect(Window* w, const Rect& rect) {
 void move_window(Window* top, const Rect& rect) {
     if (!is_window(top)) return;
     if (top->saveunder) {
-        restore_rect(top->rectwin, top->saveunder);
+        restore_under(top);
         if (cells_of(rect) != cells_of(top->rectwin)) {
-            ui_free(top->saveunder);
+            free_under(top);
             top->saveunder = cells_of(rect) > 0 ? static_cast<uint8_t*>(ui_alloc(cells_of(rect) * 2)) : nullptr;
         }
-        if (top->saveunder) save_rect(rect, top->saveunder);
+        save_under(top, rect);
     }
     set_window_rect(top, rect);
     paint_windows(top);
@@ -88,10 +88,7 @@ bool follow_resize() {
     ui.screen_cols = static_cast<int16_t>(vs.columns);
     ui.screen_rows = static_cast<int16_t>(vs.rows);
     keep_to_edges();
-    for (Window* w = ui.window_list; w; w = w->next) {
-        ui_free(w->saveunder);
-        w->saveunder = nullptr;
-    }
+    for (Window* w = ui.window_list; w; w = w->next) free_under(w);
     park_cursor();
     tell_top_windows();
     cover_windows();

@@ -109,6 +109,7 @@ struct Window {
     std::array<uint16_t, 4> altattr;  // second set for marks and selections
     MsgHandler msghandler;
     uint8_t* saveunder;  // screen under a template's top window, or null
+    uint32_t* savetexts; // the characters of its cells (save_rect_cells), null while it holds none
     // Class data area: data, items and more together, saved and restored as
     // a whole with get_class_data / set_class_data.
     std::array<int16_t, 4> data;
@@ -252,6 +253,12 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
                       const uint16_t* altscheme, MsgHandler handler);
 Window* create_from_template(const WindowTemplate* array);
 void close_window(Window* top);
+// The screen under a template's top window (its saveunder, of rect's size):
+// saved with the characters of its cells, which savetexts keeps only while
+// there are any; put back; and freed.
+void save_under(Window* top, const Rect& rect);
+void restore_under(Window* top);
+void free_under(Window* top);
 // MSG_DESTROY goes to every window of the tail before any of them is freed,
 // so a handler may still read its parent then.
 void destroy_windows(Window* first);

@@ -52,7 +52,7 @@ void release_window(Window* w) {
     forget_window_events(w);
     forget_window_timers(w);
     if (in_list(w)) ui.window_list = unlink_window(ui.window_list, w);
-    ui_free(w->saveunder);
+    free_under(w);
     ui_free(w->text);
     ui_free_window(w);
 }
@@ -197,8 +197,8 @@ Window* create_from_template(const WindowTemplate* array) {
     if (height > 0 && width > 0) {
         auto* buffer = static_cast<uint8_t*>(ui_alloc(static_cast<size_t>(height) * width * 2));
         if (buffer) {
-            save_rect(top->rectwin, buffer);
             top->saveunder = buffer;
+            save_under(top, top->rectwin);
         }
     }
 
@@ -210,13 +210,35 @@ Window* create_from_template(const WindowTemplate* array) {
     return top;
 }
 
+void save_under(Window* top, const Rect& rect) {
+    if (!top->saveunder) return;
+    ui_free(top->savetexts);
+    top->savetexts = nullptr;
+    if (rect_has_characters(rect)) {
+        size_t cells = static_cast<size_t>(rect.bottom - rect.top + 1) * static_cast<size_t>(rect.right - rect.left + 1);
+        // Without the memory for them the characters are lost, their look-alikes kept.
+        top->savetexts = static_cast<uint32_t*>(ui_alloc(cells * sizeof(uint32_t)));
+    }
+    save_rect_cells(rect, top->saveunder, top->savetexts);
+}
+
+void restore_under(Window* top) {
+    if (top->saveunder) restore_rect_cells(top->rectwin, top->saveunder, top->savetexts);
+}
+
+void free_under(Window* top) {
+    ui_free(top->saveunder);
+    ui_free(top->savetexts);
+    top->saveunder = nullptr;
+    top->savetexts = nullptr;
+}
+
 void close_window(Window* top) {
     if (!is_window(top)) return;
     Window* back = top->focusback;
     if (top->saveunder) {
-        restore_rect(top->rectwin, top->saveunder);
-        ui_free(top->saveunder);
-        top->saveunder = nullptr;
+        restore_under(top);
+        free_under(top);
         destroy_windows(top);
     } else {
         destroy_windows(top);
