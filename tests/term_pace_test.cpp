@@ -186,12 +186,19 @@ TEST(TermPace, AKeyTypedAloneIsDrawnAtOnceInOneWrite) {
     ASSERT_TRUE(c.wait_for(count_of(0)));
     for (int i = 1; i <= 10; ++i) {
         SCOPED_TRACE(i);
-        long reads = c.calls("syscr"), writes = c.calls("syscw");
+        // Counted once the last frame's write has returned: a frame can be
+        // read before its call is counted.
+        long writes = c.calls("syscw");
+        for (long again = -1; again != writes; usleep(25000)) again = writes, writes = c.calls("syscw");
+        long reads = c.calls("syscr");
         c.send(std::string(1, static_cast<char>('a' + i)));
         // Its frame comes with no more input: nothing waits for a next key.
         ASSERT_TRUE(c.wait_for(count_of(i)));
         EXPECT_EQ(screen_of(c.out)[1][static_cast<size_t>(i - 1)], 'a' + i);
-        EXPECT_EQ(c.calls("syscw") - writes, 1) << "one write per key";
+        // The frame can arrive before its write call has returned and been counted.
+        long wrote = 0;
+        for (int k = 0; k < 500 && (wrote = c.calls("syscw") - writes) < 1; ++k) usleep(1000);
+        EXPECT_EQ(wrote, 1) << "one write per key";
         EXPECT_EQ(c.calls("syscr") - reads, 1) << "one read per key: what it read says the tty is empty";
     }
     c.send("x");
