@@ -99,7 +99,11 @@ Window* open_dialog(const Texts& t) {
 }
 
 struct BenchDevice : MemoryDevice {
-    BenchDevice() : MemoryDevice(12 * 3600 * 1000) { enc.colours256 = true; }
+    // As the device sets it up for xterm-256color.
+    BenchDevice() : MemoryDevice(12 * 3600 * 1000) {
+        enc.colours256 = true;
+        enc.erase = true;
+    }
     bool encode = false;
     TermOutput enc;
     std::string frame;

@@ -73,6 +73,8 @@ void append_num(std::string& out, int v) {
 
 constexpr uint8_t FULL_BLOCK = 0xDB;
 constexpr int PEN_BLINK = 0x100;
+// The fewest blanks erased: ESC[nX and a move past them cost 8 bytes.
+constexpr int ERASE_MIN = 9;
 
 int fg_of(uint8_t attr) { return attr & 0x0F; }
 int bg_of(uint8_t attr, bool blink) { return blink ? (attr >> 4) & 7 : attr >> 4; }
@@ -92,6 +94,7 @@ struct Frame {
     int cursorcell;
     size_t begun;  // the output's length when the frame began
     const uint32_t* texts;  // the cells' characters, null for none
+    bool straight = false;  // the next colour change leaves reverse video off: an erase follows
 };
 
 // What a cell goes out as. A full block is a space on its colour: no font
@@ -114,8 +117,33 @@ Out out_of(const Frame& f, int index, uint8_t ch, uint8_t attr) {
 
 void put_cell(Frame& f, int index, uint8_t ch, uint8_t attr);
 
+int digits(int v) {
+    int n = 1;
+    while (v >= 10) v /= 10, ++n;
+    return n;
+}
+
+// A move of n cells (n > 0) by ESC[nX, where n 1 goes without its number.
+// One row down or up goes as IND or RI (ESC D, ESC M), which scroll only at
+// the margins: the target row is on the terminal, so they never do.
+int step_len(int n) { return n == 1 ? 3 : 3 + digits(n); }
+int row_step_len(int n) { return n == 1 ? 2 : 3 + digits(n); }
+
+void append_step(std::string& out, int n, char final) {
+    out += "\x1b[";
+    if (n > 1) append_num(out, n);
+    out += final;
+}
+
+void append_row_step(std::string& out, int n, bool up) {
+    if (n == 1) out += up ? "\x1b" "M" : "\x1b" "D";
+    else append_step(out, n, up ? 'A' : 'B');
+}
+
 // Moves the terminal's cursor, the cheapest way: rewriting a few unchanged
-// cells of the current colour, a forward move on the same row, or CUP.
+// cells of the current colour, moves from where it stands (up or down, then
+// forward, back, backspaces or a column), CHA when only the row is known,
+// or CUP.
 void move_to(Frame& f, int row, int col, bool rewrite = false) {
     TermOutput& t = f.t;
     if (t.row == row && t.col == col) return;
@@ -139,21 +167,39 @@ void move_to(Frame& f, int row, int col, bool rewrite = false) {
         }
     }
     std::string& out = f.out;
-    if (t.row == row && t.col >= 0 && col > t.col) {
-        // Forward on the same row: CUF is shorter than CUP.
-        out += "\x1b[";
-        if (col - t.col > 1) append_num(out, col - t.col);
-        out += 'C';
-    } else if (t.row == row && t.row >= 0 && t.col < 0) {
+    int trow = t.view.top + row + 1, tcol = t.view.left + col + 1;
+    if (t.row >= 0 && t.col >= 0) {
+        int dr = row - t.row, dc = col - t.col;
+        int vlen = dr == 0 ? 0 : row_step_len(dr < 0 ? -dr : dr);
+        int cha = 3 + digits(tcol);
+        int hlen = dc == 0 ? 0 : dc > 0 ? step_len(dc) : -dc <= 3 ? -dc : std::min(step_len(-dc), cha);
+        if (dc > 0) hlen = std::min(hlen, cha);
+        if (vlen + hlen < 4 + digits(trow) + digits(tcol)) {
+            if (dr) append_row_step(out, dr < 0 ? -dr : dr, dr < 0);
+            if (dc < 0 && -dc <= 3) {
+                out.append(static_cast<size_t>(-dc), '\b');
+            } else if (dc && hlen == cha) {
+                out += "\x1b[";
+                append_num(out, tcol);
+                out += 'G';
+            } else if (dc) {
+                append_step(out, dc < 0 ? -dc : dc, dc < 0 ? 'D' : 'C');
+            }
+            t.row = row;
+            t.col = col;
+            return;
+        }
+    }
+    if (t.row == row && t.row >= 0 && t.col < 0) {
         // The row is known but not the column (after a wide character): CHA.
         out += "\x1b[";
-        append_num(out, t.view.left + col + 1);
+        append_num(out, tcol);
         out += 'G';
     } else {
         out += "\x1b[";
-        append_num(out, t.view.top + row + 1);
+        append_num(out, trow);
         out += ';';
-        append_num(out, t.view.left + col + 1);
+        append_num(out, tcol);
         out += 'H';
     }
     t.row = row;
@@ -178,26 +224,60 @@ void append_sgr(std::string& out, int pen, bool colours256) {
     out += 'm';
 }
 
-// Only the half that changed, when the terminal's colours are known and no
-// blink has to be switched on or off; otherwise the whole of it.
-void change_colour(TermOutput& t, int pen, std::string& out) {
+int colour_len(int pc, bool bg, bool colours256) {
+    if (colours256) return 5 + digits(PC_256[pc]);
+    return bg && (pc & 8) ? 3 : 2;
+}
+
+// Only what changed, when the terminal's colours are known and no blink
+// has to be switched on or off: the halves that differ, or with 256
+// colours the swapped pair under reverse video, or all of it after a
+// reset, whichever is shortest; straight leaves reverse video off.
+void change_colour(TermOutput& t, int pen, std::string& out, bool straight = false) {
     if (t.pen < 0 || ((t.pen | pen) & PEN_BLINK)) {
         append_sgr(out, pen, t.colours256);
+        t.rev = false;
         return;
     }
-    bool fg = (t.pen & 0x0F) != (pen & 0x0F), bg = (t.pen & 0xF0) != (pen & 0xF0);
+    bool c256 = t.colours256;
+    int fg = pen & 0x0F, bg = (pen >> 4) & 0x0F;
+    int rawfg = t.rev ? (t.pen >> 4) & 0x0F : t.pen & 0x0F, rawbg = t.rev ? t.pen & 0x0F : (t.pen >> 4) & 0x0F;
+    // Lengths of the parameters with their separators, each form.
+    int plain = (t.rev ? 3 : 0) + (rawfg != fg ? colour_len(fg, false, c256) + 1 : 0) +
+                (rawbg != bg ? colour_len(bg, true, c256) + 1 : 0);
+    int reset = 2 + colour_len(fg, false, c256) + 1 + colour_len(bg, true, c256) + 1;
+    int swapped = straight || !c256 ? 1 << 20
+                                    : (t.rev ? 0 : 2) + (rawfg != bg ? colour_len(bg, false, c256) + 1 : 0) +
+                                          (rawbg != fg ? colour_len(fg, true, c256) + 1 : 0);
+    if (plain == 0) return;
+    if (reset < plain && reset <= swapped) {
+        append_sgr(out, pen, c256);
+        t.rev = false;
+        return;
+    }
+    bool rev = swapped < plain;
+    int wantfg = rev ? bg : fg, wantbg = rev ? fg : bg;
     out += "\x1b[";
-    if (fg) append_colour(out, pen & 0x0F, false, t.colours256);
-    if (fg && bg) out += ';';
-    if (bg) append_colour(out, (pen >> 4) & 0x0F, true, t.colours256);
+    bool first = true;
+    auto sep = [&] {
+        if (!first) out += ';';
+        first = false;
+    };
+    if (rev != t.rev) {
+        sep();
+        out += rev ? "7" : "27";
+    }
+    if (rawfg != wantfg) sep(), append_colour(out, wantfg, false, c256);
+    if (rawbg != wantbg) sep(), append_colour(out, wantbg, true, c256);
     out += 'm';
+    t.rev = rev;
 }
 
 void put_cell(Frame& f, int index, uint8_t ch, uint8_t attr) {
     TermOutput& t = f.t;
     Out o = out_of(f, index, ch, attr);
     if (t.pen != o.pen) {
-        change_colour(t, o.pen, f.out);
+        change_colour(t, o.pen, f.out, f.straight);
         t.pen = o.pen;
     }
     t.blockfg = index == f.cursorcell && ch == FULL_BLOCK ? index : (t.blockfg == index ? -1 : t.blockfg);
@@ -206,6 +286,54 @@ void put_cell(Frame& f, int index, uint8_t ch, uint8_t attr) {
     // Autowrap is off: at the terminal's last column the cursor stays put.
     if (t.view.left + t.col < t.view.cols - 1) ++t.col;
     else t.col = -1, t.row = -1;
+}
+
+// A run of plain blanks of one colour from cell index (screen column col,
+// before end) erased in one sequence, when that is shorter than the blanks
+// and the move past them. Not over the cursor's cell: an erased cell may
+// keep the terminal's own foreground, which a cursor could show. Returns
+// the cells erased, 0 for none.
+[[gnu::noinline]] int erase_run(Frame& f, int row, int col, int end) {
+    TermOutput& t = f.t;
+    int i = row * t.cols + col;
+    uint8_t attr = f.cells[2 * i + 1];
+    int pen = pen_of(attr, t.blink);
+    if (pen & PEN_BLINK) return 0;
+    // To the last blank that changed: the rest show already.
+    int n = 0;
+    const uint8_t* shown = t.shown.data();
+    for (int k = 0; col + k < end && f.cells[2 * (i + k)] == ' ' && f.cells[2 * (i + k) + 1] == attr && i + k != f.cursorcell; ++k)
+        if (shown[2 * (i + k)] != ' ' || shown[2 * (i + k) + 1] != attr) n = k + 1;
+    if (n < ERASE_MIN) return 0;
+    move_to(f, row, col, true);
+    if (t.pen != pen || t.rev) change_colour(t, pen, f.out, true);
+    t.pen = pen;
+    f.out += "\x1b[";
+    append_num(f.out, n);
+    f.out += 'X';
+    for (int k = 0; k < n; ++k) {
+        t.shown[2 * (i + k)] = ' ';
+        t.shown[2 * (i + k) + 1] = attr;
+    }
+    if (t.blockfg >= i && t.blockfg < i + n) t.blockfg = -1;
+    return n;
+}
+
+// Whether the cells of attr from col on hold a run of blanks to erase: one
+// from a blank that changed, as the encoder's loop meets it.
+[[gnu::noinline]] bool blanks_follow(const Frame& f, int row, int col, int end) {
+    int i = row * f.t.cols + col;
+    uint8_t attr = f.cells[2 * i + 1];
+    const uint8_t* shown = f.t.shown.data();
+    int n = 0;  // blanks from the first that changed in this run to the last
+    for (int j = i, k = 0; j < i + end - col && f.cells[2 * j + 1] == attr; ++j) {
+        bool blank = f.cells[2 * j] == ' ' && j != f.cursorcell;
+        bool changed = shown[2 * j] != ' ' || shown[2 * j + 1] != attr;
+        k = blank && (k || changed) ? k + 1 : 0;
+        if (k && changed) n = k;
+        if (n >= ERASE_MIN) return true;
+    }
+    return false;
 }
 
 // A cell that may hold a character beyond code page 437, at screen column
@@ -322,6 +450,16 @@ bool ends_with(const char* s, const char* suffix) {
 
 }  // namespace
 
+bool term_erases_in_colour(const char* term, bool inscreen) {
+    // GNU screen erases in the default colours unless its bce is set, and
+    // tmux's own terminal types declare no bce.
+    if (!term || inscreen) return false;
+    for (const char* known : {"xterm", "linux", "vte", "gnome", "kitty", "alacritty", "st-", "konsole", "mlterm",
+                              "rxvt", "foot", "wezterm"})
+        if (starts_with(term, known)) return true;
+    return std::strcmp(term, "st") == 0;
+}
+
 uint8_t term_colour256(int pc) { return PC_256[pc & 15]; }
 
 const char* term_cursor_style(int style) { return CURSOR_STYLES[style >= 0 && style <= 6 ? style : 0]; }
@@ -374,6 +512,7 @@ void term_output_invalidate(TermOutput& t) {
     t.pen = -1;
     t.blockfg = -1;
     t.row = t.col = -1;
+    t.rev = false;
     t.cursor = TERM_CURSOR_UNKNOWN;
     t.caretrgb = -1;
     t.parked = false;
@@ -515,7 +654,16 @@ void term_output_encode(TermOutput& t, const ScreenImage& image, const TermView&
                 }
                 uint8_t ch = image.cells[2 * i], at = image.cells[2 * i + 1];
                 if (t.shown[2 * i] == ch && t.shown[2 * i + 1] == at) continue;
+                if (ch == ' ' && t.erase) {
+                    int n = erase_run(f, r, c, c1);
+                    if (n) {
+                        c += n - 1;
+                        continue;
+                    }
+                }
                 move_to(f, r, c, true);
+                // Text before blanks to erase in its colour: set the colour straight.
+                f.straight = t.erase && t.colours256 && pen_of(at, t.blink) != t.pen && blanks_follow(f, r, c, c1);
                 put_cell(f, i, ch, at);
                 t.shown[2 * i] = ch;
                 t.shown[2 * i + 1] = at;
