@@ -288,23 +288,51 @@ void put_cell(Frame& f, int index, uint8_t ch, uint8_t attr) {
     else t.col = -1, t.row = -1;
 }
 
-// A run of plain blanks of one colour from cell index (screen column col,
-// before end) erased in one sequence, when that is shorter than the blanks
-// and the move past them. Not over the cursor's cell: an erased cell may
-// keep the terminal's own foreground, which a cursor could show. Returns
-// the cells erased, 0 for none.
+// The blanks from cell (row, col) to erase in one go: plain blanks of one
+// colour, not the cursor's cell (an erased cell may keep the terminal's own
+// foreground, which a cursor could show), to the last that changed. Worth
+// it for ERASE_MIN of them, or 3 that end the row's changes: the cursor,
+// left where it stood, is then nearer the next row's. 0 when not worth it.
+int erase_count(const Frame& f, int row, int col, int end) {
+    const TermOutput& t = f.t;
+    int i = row * t.cols + col;
+    uint8_t attr = f.cells[2 * i + 1];
+    if (pen_of(attr, t.blink) & PEN_BLINK) return 0;
+    const uint8_t* shown = t.shown.data();
+    int n = 0, k = 0;
+    for (; col + k < end && f.cells[2 * (i + k)] == ' ' && f.cells[2 * (i + k) + 1] == attr && i + k != f.cursorcell; ++k)
+        if (shown[2 * (i + k)] != ' ' || shown[2 * (i + k) + 1] != attr) n = k + 1;
+    // Reverse video goes off for it: the colours again in full.
+    int least = t.rev && t.pen == pen_of(attr, t.blink) ? ERASE_MIN + 16 : ERASE_MIN;
+    if (n >= least) return n;
+    if (n < 3 || t.rev) return 0;
+    size_t rest = static_cast<size_t>(end - col - k) * 2;
+    return std::memcmp(shown + 2 * (i + k), f.cells + 2 * (i + k), rest) == 0 ? n : 0;
+}
+
+// Whether the cells of attr from col on hold blanks the loop will erase.
+[[gnu::noinline]] bool blanks_follow(const Frame& f, int row, int col, int end) {
+    int i = row * f.t.cols + col;
+    uint8_t attr = f.cells[2 * i + 1];
+    const uint8_t* shown = f.t.shown.data();
+    bool before = false;  // the cell before is a changed blank
+    for (int c = col, j = i; c < end && f.cells[2 * j + 1] == attr; ++c, ++j) {
+        bool changed = f.cells[2 * j] == ' ' && (shown[2 * j] != ' ' || shown[2 * j + 1] != attr);
+        if (changed && !before && erase_count(f, row, c, end)) return true;
+        before = changed;
+    }
+    return false;
+}
+
+// Erases the blanks of erase_count from (row, col) in one sequence: ECH,
+// with reverse video off. Returns the cells erased, 0 for none.
 [[gnu::noinline]] int erase_run(Frame& f, int row, int col, int end) {
     TermOutput& t = f.t;
     int i = row * t.cols + col;
     uint8_t attr = f.cells[2 * i + 1];
     int pen = pen_of(attr, t.blink);
-    if (pen & PEN_BLINK) return 0;
-    // To the last blank that changed: the rest show already.
-    int n = 0;
-    const uint8_t* shown = t.shown.data();
-    for (int k = 0; col + k < end && f.cells[2 * (i + k)] == ' ' && f.cells[2 * (i + k) + 1] == attr && i + k != f.cursorcell; ++k)
-        if (shown[2 * (i + k)] != ' ' || shown[2 * (i + k) + 1] != attr) n = k + 1;
-    if (n < ERASE_MIN) return 0;
+    int n = erase_count(f, row, col, end);
+    if (!n) return 0;
     move_to(f, row, col, true);
     if (t.pen != pen || t.rev) change_colour(t, pen, f.out, true);
     t.pen = pen;
@@ -317,23 +345,6 @@ void put_cell(Frame& f, int index, uint8_t ch, uint8_t attr) {
     }
     if (t.blockfg >= i && t.blockfg < i + n) t.blockfg = -1;
     return n;
-}
-
-// Whether the cells of attr from col on hold a run of blanks to erase: one
-// from a blank that changed, as the encoder's loop meets it.
-[[gnu::noinline]] bool blanks_follow(const Frame& f, int row, int col, int end) {
-    int i = row * f.t.cols + col;
-    uint8_t attr = f.cells[2 * i + 1];
-    const uint8_t* shown = f.t.shown.data();
-    int n = 0;  // blanks from the first that changed in this run to the last
-    for (int j = i, k = 0; j < i + end - col && f.cells[2 * j + 1] == attr; ++j) {
-        bool blank = f.cells[2 * j] == ' ' && j != f.cursorcell;
-        bool changed = shown[2 * j] != ' ' || shown[2 * j + 1] != attr;
-        k = blank && (k || changed) ? k + 1 : 0;
-        if (k && changed) n = k;
-        if (n >= ERASE_MIN) return true;
-    }
-    return false;
 }
 
 // A cell that may hold a character beyond code page 437, at screen column
