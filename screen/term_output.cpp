@@ -246,7 +246,7 @@ void change_colour(TermOutput& t, int pen, std::string& out, bool straight = fal
     int plain = (t.rev ? 3 : 0) + (rawfg != fg ? colour_len(fg, false, c256) + 1 : 0) +
                 (rawbg != bg ? colour_len(bg, true, c256) + 1 : 0);
     int reset = 2 + colour_len(fg, false, c256) + 1 + colour_len(bg, true, c256) + 1;
-    int swapped = straight || !c256 ? 1 << 20
+    int swapped = straight || !c256 || !t.swaps ? 1 << 20
                                     : (t.rev ? 0 : 2) + (rawfg != bg ? colour_len(bg, false, c256) + 1 : 0) +
                                           (rawbg != fg ? colour_len(fg, true, c256) + 1 : 0);
     if (plain == 0) return;

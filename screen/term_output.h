@@ -64,6 +64,9 @@ struct TermOutput {
     bool shaped = false;         // a shape was ever sent: the terminal's own must be asked back at the end
     bool colours256 = false;     // send the PC's colours as 256-colour indexes
     bool rev = false;            // reverse video is on: the pen was sent with its halves swapped
+    // Colours that swap the halves of the last ones may go as reverse video
+    // (with 256 colours). Off until the readers of the tests read it.
+    bool swaps = false;
     // The terminal erases (ECH) in the current background (bce): not tmux
     // or GNU screen as they are set up by default.
     bool erase = false;
