@@ -191,6 +191,33 @@ TEST(TermOutput, WhichTerminalsGet256Colours) {
             << (c.term ? c.term : "(no TERM)") << " / " << (c.colorterm ? c.colorterm : "(no COLORTERM)");
 }
 
+// Erases go only where the terminal fills them with the current colours.
+TEST(TermOutput, WhichTerminalsEraseInColour) {
+    struct Case {
+        const char* term;
+        bool inscreen, want;
+    };
+    const Case cases[] = {
+        {"xterm-256color", false, true},  // xterm, VTE, konsole and most emulators
+        {"xterm-kitty", false, true},
+        {"alacritty", false, true},
+        {"st-256color", false, true},
+        {"st", false, true},
+        {"mlterm", false, true},
+        {"rxvt-unicode-256color", false, true},
+        {"linux", false, true},
+        {"tmux-256color", false, false},  // declares no bce
+        {"screen-256color", false, false},  // GNU screen's bce is off by default
+        {"xterm-256color", true, false},  // TERM of the terminal outside a multiplexer
+        {"stterm", false, false},
+        {"dumb", false, false},
+        {"", false, false},
+        {nullptr, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(term_erases_in_colour(c.term, c.inscreen), c.want) << (c.term ? c.term : "(none)") << " " << c.inscreen;
+}
+
 TEST(TermOutput, ViewCentresOrCropsToTheNeededRectangle) {
     struct Case {
         Rect need;
@@ -393,7 +420,8 @@ void expect_shows(Vt& vt, const Page& p, Look look = {}) {
                 bg = fg;
                 anyfg = !(vt.cursorvisible && r == p.currow && c == p.curcol);
             }
-            bool ok = cell.chars[0] == glyph && (anyfg || colour_index(cell.fg) == fg) &&
+            // An erased cell holds no character: a blank.
+            bool ok = (cell.chars[0] == glyph || (glyph == U' ' && cell.chars[0] == 0)) && (anyfg || colour_index(cell.fg) == fg) &&
                       colour_index(cell.bg) == bg && bool(cell.attrs.blink) == blink && !cell.attrs.bold;
             if (!ok) {
                 ++bad;
@@ -505,6 +533,47 @@ TEST(TermOutputVterm, SmallChangesKeepTheScreenExact) {
             EXPECT_EQ(out, "");
         }
     }
+}
+
+// Runs of blanks at a row's end, in its middle and of several colours, and
+// moved text: the terminal shows them exactly whether they go as erases
+// (libvterm erases in the current colours) or as blanks.
+TEST(TermOutputVterm, RunsOfBlanksAndMovesKeepTheScreenExact) {
+    struct Run {
+        int row, col, len;
+        uint8_t ch, attr;
+    };
+    const Run steps[][3] = {
+        {{3, 40, 40, ' ', 0x1F}, {4, 0, 80, ' ', 0x70}, {5, 10, 9, ' ', 0x4E}},    // to the end, a whole row, the least
+        {{3, 50, 3, 'x', 0x1F}, {4, 30, 20, ' ', 0x2A}, {5, 10, 8, ' ', 0x07}},    // text in a run, a middle run
+        {{6, 20, 12, ' ', 0x1F}, {6, 32, 12, ' ', 0x4F}, {6, 44, 3, ' ', 0x1F}},   // runs side by side
+        {{7, 5, 3, ' ', 0x30}, {8, 5, 10, 'I', 0x30}, {9, 5, 10, ' ', 0x9F}},      // a short tail, a blinking one
+        {{10, 0, 80, 0xDB, 0x1E}, {11, 70, 10, ' ', 0x1E}, {12, 79, 1, ' ', 0x07}}, // blocks, the last columns
+    };
+    for (bool erase : {false, true})
+        for (const Setting& s : SETTINGS) {
+            SCOPED_TRACE(std::string(s.note) + (erase ? ", erasing" : ", blanks only"));
+            Vt vt(s.rows, s.cols);
+            TermOutput t;
+            t.erase = erase;
+            Page p = test_pattern(false);
+            show_in(vt, t, p, s);
+            bool erased = false;
+            for (const auto& step : steps) {
+                for (const Run& r : step)
+                    for (int c = r.col; c < r.col + r.len; ++c) p.set(r.row, c, r.ch, r.attr);
+                std::string out;
+                Look look = show_in(vt, t, p, s, &out);
+                erased |= out.find('X') != std::string::npos;
+                expect_shows(vt, p, look);
+                // A list's scroll: every row's text one row up.
+                for (int r = 14; r < 22; ++r)
+                    for (int c = 20; c < 40; ++c) p.set(r, c, p.ch(r + 1, c), p.attr(r + 1, c));
+                look = show_in(vt, t, p, s, &out);
+                expect_shows(vt, p, look);
+            }
+            EXPECT_EQ(erased, erase);
+        }
 }
 
 // The underline is the terminal's own cursor: no shape is sent for it until
