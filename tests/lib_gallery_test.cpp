@@ -3,6 +3,8 @@
 // name typed in UTF-8 comes back in UTF-8, and its menus act.
 #include <gtest/gtest.h>
 
+#include "screen/draw.h"
+
 #include <string>
 #include <vector>
 
@@ -74,16 +76,18 @@ TEST(GalleryDialog, ANameTypedInUtf8ComesBackInUtf8) {
     when_quiet(m, [&] {
         EXPECT_EQ(shown_text_utf8(m, NAME_ROW, NAME_LEFT, NAME_WIDTH), name);
         EXPECT_EQ(shown_text(m, NAME_ROW, NAME_LEFT, NAME_WIDTH), "Jos\x82 M\x81ller Zo\x89 Stra\xE1" "e");
-        type_text(m, "\xE2\x82\xAC");  // the euro sign: not in code page 437
+        type_text(m, "\xE2\x82\xAC");  // the euro sign, not in code page 437, over the J
     });
+    const std::string euro = "\xE2\x82\xAC" + name.substr(1);
     when_quiet(m, [&] {
-        EXPECT_EQ(bells(m), 1);
-        EXPECT_EQ(shown_text_utf8(m, NAME_ROW, NAME_LEFT, NAME_WIDTH), name);
+        EXPECT_EQ(bells(m), 0);
+        EXPECT_EQ(cell_text(NAME_ROW, NAME_LEFT), "\xE2\x82\xAC");
+        EXPECT_EQ(shown_text_utf8(m, NAME_ROW, NAME_LEFT + 1, NAME_WIDTH - 1), name.substr(1));
         press_key(m, KEY_ENTER);
     });
     Choice c = run_gallery();
     EXPECT_EQ(c.result, ID_OK);
-    EXPECT_EQ(c.name, name);
+    EXPECT_EQ(c.name, euro);
 }
 
 // File's Reset puts every control back as it started, the list's pop-up

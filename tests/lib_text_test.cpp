@@ -156,22 +156,26 @@ TEST_F(Field, EveryUpperCodeTypedComesBackAsTyped) {
     EXPECT_EQ(bells(m), 0);
 }
 
-TEST_F(Field, ACharacterTheCodePageLacksRingsAndChangesNothing) {
+TEST_F(Field, ACharacterTheCodePageLacksIsKept) {
     open(0, "Stra\xC3\x9F" "e");
     // Euro, g breve, a CJK sun; O slash, o slash, beta: alternates of Phi,
-    // phi and sharp s, which would read back as those.
+    // phi and sharp s, once kept as those.
     for (const char* lacking :
          {"\xE2\x82\xAC", "\xC4\x9F", "\xE6\x97\xA5", "\xC3\x98", "\xC3\xB8", "\xCE\xB2"}) {
         SCOPED_TRACE(lacking);
+        set_window_text(top, 10, "Stra\xC3\x9F" "e");
+        send_message(field, MSG_SETFOCUS, 0, 0, nullptr);
         int before = bells(m);
         std::vector<uint16_t> words = decoded(lacking);
         ASSERT_EQ(words, std::vector<uint16_t>{KEY_NOCHAR});
-        press_key(m, words[0]);
+        press_key(m, words[0]);  // the word alone, no character with it
+        run_until_quiet(m);
+        EXPECT_EQ(bells(m), before + 1);
+        EXPECT_EQ(get_edit_state(field).selend, 6) << "the selection stands";
         type_text(m, lacking);
         run_until_quiet(m);
-        EXPECT_EQ(bells(m), before + 2);
-        EXPECT_EQ(get_window_text_utf8(field), "Stra\xC3\x9F" "e");
-        EXPECT_EQ(get_edit_state(field).selend, 6) << "the selection stands";
+        EXPECT_EQ(bells(m), before + 1);
+        EXPECT_EQ(get_window_text_utf8(field), lacking) << "typed over the selection";
     }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include "../screen/rect.h"
 
 namespace velm {
@@ -301,6 +302,9 @@ char* get_window_text(Window* w);
 std::string get_window_text_utf8(const Window* w);
 // The characters (graphemes) of a program's text, as a window counts them.
 size_t text_characters(const char* text);
+// The end (a byte offset) of the character of a UTF-8 text that starts at
+// byte at, as a window's text counts them.
+size_t next_text_character(std::string_view text, size_t at);
 int16_t set_window_data(Window* w, int16_t a, int16_t b, int16_t c, int16_t d);
 // Gives w a new rectangle (in the terms of its rectwin) and the client
 // rectangle that goes with it; the windows whose rectwin is relative to it

@@ -62,9 +62,9 @@ constexpr uint16_t ES_UPPER = 0x2000;
 struct EditState {
     int16_t selstart;  // selection anchor, -1 = none
     int16_t selend;    // moving end of the selection
-    int16_t cursor;    // caret index, 0 to length
-    int16_t scroll;    // first character shown
-    int16_t length;    // text length in bytes
+    int16_t cursor;    // caret index in characters (graphemes), 0 to length
+    int16_t scroll;    // first character shown (the field scrolls by whole characters)
+    int16_t length;    // text length in characters, one code page 437 code each
 };
 EditState get_edit_state(const Window* w);
 void set_edit_state(Window* w, const EditState& e);
