@@ -138,7 +138,9 @@ TEST_F(Scripts, ADoubleWidthCharacterAtTheEdgesIsNeverSplit) {
         EXPECT_EQ(shown(), c.shown);
         EXPECT_EQ(caret_col(), LEFT + c.caret);
         for (int16_t col = LEFT; col < LEFT + 10; ++col)
-            if (cell_width(ROW, col) == 2) EXPECT_LT(col, LEFT + 9) << "no half at the right edge";
+            if (cell_width(ROW, col) == 2) {
+                EXPECT_LT(col, LEFT + 9) << "no half at the right edge";
+            }
         EXPECT_NE(cell_width(ROW, LEFT), 0) << "no half at the left edge";
         close_window(top);
         ui_stop();
@@ -205,12 +207,12 @@ TEST_F(Scripts, CaseStylesFoldByUnicode) {
         const char* typed;
         const char* want;
     };
-    // ó and Ω have code page 437 codes, and so fold by the 1.02 table,
-    // which has no pair for them: their fields keep the codes they kept.
+    // ó folds to Ó though code page 437 lacks it, and Ω to ω: the field
+    // keeps every character.
     const Case cases[] = {
-        {ES_UPPER, "\xC5\x82\xC3\xB3" "d\xC5\xBA \xD0\xB6", "\xC5\x81\xC3\xB3" "D\xC5\xB9 \xD0\x96"},
+        {ES_UPPER, "\xC5\x82\xC3\xB3" "d\xC5\xBA \xD0\xB6", "\xC5\x81\xC3\x93" "D\xC5\xB9 \xD0\x96"},
         {ES_UPPER, "\xCF\x89\xC4\x9F\xC3\xA9", "\xCE\xA9\xC4\x9E\xC3\x89"},
-        {ES_LOWER, "\xC5\x81\xCE\xA9\xD0\x96\xC4\x9E\xC3\x89", "\xC5\x82\xCE\xA9\xD0\xB6\xC4\x9F\xC3\xA9"},
+        {ES_LOWER, "\xC5\x81\xCE\xA9\xD0\x96\xC4\x9E\xC3\x89", "\xC5\x82\xCF\x89\xD0\xB6\xC4\x9F\xC3\xA9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

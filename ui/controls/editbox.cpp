@@ -188,24 +188,18 @@ int16_t word_right(const char* t, int16_t i, int16_t length) {
 
 enum class Put { taken, refused, full };
 
-// A character in the field's case style: the 1.02 table for the characters
-// of code page 437, so their fields keep what they kept; Unicode for the rest.
+// A character in the field's case style, by Unicode: ó becomes Ó though
+// code page 437 lacks it, since the field keeps every character (its codes
+// show a square there). Where the code page has both letters this is the
+// 1.02 table (é É, ü Ü, A-Z).
 std::string folded(const Window* w, std::string_view g) {
     if (!(w->style & (ES_LOWER | ES_UPPER))) return std::string(g);
     std::string out;
     for (size_t i = 0; i < g.size();) {
         size_t len = 0;
         char32_t c = utf8_first(g.substr(i), &len);
-        int code = cp437_from_typed(c);
-        if (code >= 0) {
-            uint8_t k = static_cast<uint8_t>(code);
-            if (w->style & ES_LOWER) k = cp437_lower(k);
-            if (w->style & ES_UPPER) k = cp437_upper(k);
-            c = cp437_glyph(k);
-        } else {
-            if (w->style & ES_LOWER) c = unicode_lower(c);
-            if (w->style & ES_UPPER) c = unicode_upper(c);
-        }
+        if (w->style & ES_LOWER) c = unicode_lower(c);
+        if (w->style & ES_UPPER) c = unicode_upper(c);
         utf8_append(out, c);
         i += len ? len : 1;
     }
