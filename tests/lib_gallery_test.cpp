@@ -90,6 +90,27 @@ TEST(GalleryDialog, ANameTypedInUtf8ComesBackInUtf8) {
     EXPECT_EQ(c.name, euro);
 }
 
+// Every script typed into the name field shows as typed, a double-width
+// character in two cells, and comes back exactly.
+TEST(GalleryDialog, ANameOfEveryScriptComesBackExactly) {
+    // Łódź Привет 日本語: 18 cells of the field's 22.
+    const std::string name = "\xC5\x81\xC3\xB3" "d\xC5\xBA \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
+                             "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
+    TestMachine m;
+    ASSERT_EQ(ui_start(UI_BACKGROUND), 0);
+    when_quiet(m, [&] { type_text(m, name); });
+    when_quiet(m, [&] {
+        EXPECT_EQ(shown_text_utf8(m, NAME_ROW, NAME_LEFT, NAME_WIDTH), name + "    ");
+        EXPECT_EQ(find_text(m, "\xE6\x97\xA5").col, NAME_LEFT + 12);
+        EXPECT_EQ(bells(m), 0);
+        press_key(m, KEY_ENTER);
+    });
+    Choice c = run_gallery();
+    EXPECT_EQ(c.result, ID_OK);
+    EXPECT_EQ(c.name, name);
+    EXPECT_EQ(c.level, "Normal");
+}
+
 // File's Reset puts every control back as it started, the list's pop-up
 // moves it, Help's About shows its box, and Quit (its key or its hint)
 // ends the dialog as Cancel does.

@@ -283,8 +283,13 @@ TEST_F(Texts, AMessageBoxIsSizedByCells) {
     // 15 cells of text (20 bytes): the box is 4 + 15 + 4 wide inside its frame.
     const char* text = "Gr\xC3\xB6\xC3\x9F" "e: 5 \xE2\x82\xAC \xC3\xBC" "ber";
     when_quiet(m, [&] {
-        Point p = find_text(m, text);
+        // Found by the parts around the euro sign: find_text reads the
+        // characters drawn, and it is one cell between them either way.
+        Point p = find_text(m, "Gr\xC3\xB6\xC3\x9F" "e: 5 ");
         ASSERT_GE(p.row, 0) << shown_screen_utf8(m);
+        Point rest = find_text(m, " \xC3\xBC" "ber");
+        EXPECT_EQ(rest.row, p.row);
+        EXPECT_EQ(rest.col, p.col + 10);
         EXPECT_GE(find_text(m, "Caf\xC3\xA9").row, 0);
         EXPECT_EQ(shown_char(m, p.row, p.col - 4), 0xDB) << "the left frame";
         EXPECT_EQ(shown_char(m, p.row, p.col + 18), 0xDB) << "the right frame";

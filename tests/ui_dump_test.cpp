@@ -61,6 +61,23 @@ TEST_F(Dump, TextsInUtf8) {
     EXPECT_NE(dump(w, 0).find("text: \"\xC3\x84rger\" (6 bytes)"), std::string::npos);
 }
 
+// Texts beyond code page 437 print exactly as set, a double-width or
+// decomposed one included, never as the look-alikes the cells hold.
+TEST_F(Dump, TextsOfEveryScriptPrintExactly) {
+    const char* const texts[] = {
+        "\xC5\x81\xC3\xB3" "d\xC5\xBA",                            // Łódź
+        "\xC3\x98" "deg\xC3\xA5rd",                                // Ødegård: its look-alike is Φ
+        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",  // Привет 日本語
+        "Zo\xC3\xAB \xF0\x9F\x99\x82",                             // Zoë 🙂
+    };
+    for (const char* t : texts) {
+        Window* w = create_window(nullptr, 0, 0, 0, 19, t, -1, CLASS_STATICTEXT, 1, -1, 0, 0, nullptr, nullptr,
+                                  recording_handler);
+        EXPECT_NE(dump(w, DUMP_TEMPLATE).find(std::string(", \"") + t + "\", "), std::string::npos) << t;
+        EXPECT_NE(dump(w, 0).find(std::string("text: \"") + t + "\" ("), std::string::npos) << t;
+    }
+}
+
 TEST_F(Dump, FullRecord) {
     Window* top = make(nullptr, {2, 3, 10, 40}, 0, recording_handler, "Top", 7);
     Window* w = create_window(top, 1, 2, 1, 9, "Hi", -1, 300, -1, 4, 0x12, FLAG_CHILD, nullptr, nullptr,
