@@ -11,7 +11,9 @@
 // touches; the composite ones (frames, inverted borders, text layout) act
 // only through those and need no hiding of their own, since hides nest.
 // What a primitive writes it marks with pc_written, so that the rows go out
-// at the next show.
+// at the next show. Every primitive writes and reads through screen_clip:
+// the cells of windows above the drawing are their save-unders, not the
+// screen.
 #include "screen/draw.h"
 
 #include <algorithm>
@@ -76,6 +78,104 @@ struct Run {
     }
 };
 
+// Drawing under the windows above (screen_clip). A primitive whose cells
+// meet none of them writes the page as it always did; one that meets a
+// window takes every cell through draw_cell and read_cell, the one place
+// where a drawn cell goes onto the screen or into a save-under.
+
+// What drawing does to one cell.
+constexpr uint8_t EDIT_CHAR = 1, EDIT_ATTR = 2, EDIT_FLIP = 4;
+struct Edit {
+    uint8_t what;
+    uint8_t ch, attr;
+};
+
+void apply(uint8_t* c, const Edit& e) {
+    if (e.what & EDIT_CHAR) c[0] = e.ch;
+    if (e.what & EDIT_ATTR) c[1] = e.attr;
+    if (e.what & EDIT_FLIP) c[1] = static_cast<uint8_t>(~c[1]);
+}
+
+bool holds(const Rect& r, int32_t row, int32_t col) {
+    return row >= r.top && row <= r.bottom && col >= r.left && col <= r.right;
+}
+
+// Whether a window of the clip holds a cell of rows top..bottom, columns
+// left..right.
+bool clip_meets(int32_t top, int32_t left, int32_t bottom, int32_t right) {
+    for (int16_t k = 0; k < screen_clip.count; ++k) {
+        const Rect& r = screen_clip.covers[k].rect;
+        if (top <= r.bottom && bottom >= r.top && left <= r.right && right >= r.left) return true;
+    }
+    return false;
+}
+
+// A run that passes a row's end is taken as whole rows.
+bool clip_meets(const Page& page, const Run& run) {
+    if (screen_clip.count == 0 || run.end <= run.begin || page.cols <= 0) return false;
+    int32_t first = run.begin / page.cols, last = (run.end - 1) / page.cols;
+    if (first == last) return clip_meets(first, run.begin % page.cols, last, (run.end - 1) % page.cols);
+    return clip_meets(first, 0, last, page.cols - 1);
+}
+
+uint8_t* saved_cell(const ScreenCover& c, int32_t row, int32_t col) {
+    if (!c.saved) return nullptr;
+    int32_t width = c.rect.right - c.rect.left + 1;
+    return c.saved + 2 * ((row - c.rect.top) * width + (col - c.rect.left));
+}
+
+// The screen cells drawn, marked once when the primitive ends.
+struct Marks {
+    int32_t first = INT32_MAX, last = -1;
+    void add(int32_t i) {
+        first = std::min(first, i);
+        last = std::max(last, i);
+    }
+    void done(const Page& page) const {
+        if (last >= first) pc_written(page.mem + 2 * first, 2 * static_cast<size_t>(last - first + 1));
+    }
+};
+
+// A cell drawn at page index i: into the save-under of the lowest window
+// of the clip that holds it, and from there on up through the cells that
+// window does not draw itself (its shadow passes the character only), to
+// the next window that holds it or the screen.
+void draw_cell(const Page& page, int32_t i, Edit e, Marks& marks) {
+    int32_t row = i / page.cols, col = i % page.cols;
+    for (int16_t k = 0; k < screen_clip.count; ++k) {
+        const ScreenCover& c = screen_clip.covers[k];
+        if (!holds(c.rect, row, col)) continue;
+        if (uint8_t* s = saved_cell(c, row, col)) apply(s, e);
+        if (holds(c.solid, row, col)) return;
+        Rect shade{static_cast<int16_t>(c.solid.top + 1), static_cast<int16_t>(c.solid.left + 2),
+                   static_cast<int16_t>(c.solid.bottom + 1), static_cast<int16_t>(c.solid.right + 2)};
+        if (c.shadow && holds(shade, row, col)) {
+            e.what &= EDIT_CHAR;
+            if (!e.what) return;
+        }
+    }
+    apply(page.mem + 2 * i, e);
+    marks.add(i);
+}
+
+// The cell at page index i as the drawer sees it: what lies under the
+// lowest window of the clip that holds it.
+std::array<uint8_t, 2> read_cell(const Page& page, int32_t i) {
+    int32_t row = i / page.cols, col = i % page.cols;
+    for (int16_t k = 0; k < screen_clip.count; ++k) {
+        const ScreenCover& c = screen_clip.covers[k];
+        if (!holds(c.rect, row, col)) continue;
+        if (const uint8_t* s = saved_cell(c, row, col)) return {s[0], s[1]};
+    }
+    return {page.mem[2 * i], page.mem[2 * i + 1]};
+}
+
+void draw_run(const Page& page, const Run& run, const Edit& e) {
+    Marks marks;
+    for (int32_t i = run.begin; i < run.end; ++i) draw_cell(page, i, e, marks);
+    marks.done(page);
+}
+
 // Hides the pointer for as long as it lives, when it stands on the cells
 // between first and last (page indexes): elsewhere drawing cannot touch it.
 class PointerHidden {
@@ -128,6 +228,27 @@ int16_t clamp_byte(int32_t v) { return static_cast<int16_t>(v < 0 ? 0 : (v > 255
 using BiosScroll = void (*)(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
                            uint8_t right);
 
+// The BIOS scroll done by hand through the clip: each row read as the
+// drawer sees it before it is drawn over.
+void scroll_under(const Page& page, bool up, uint8_t lines, uint8_t attr, int32_t t, int32_t l, int32_t b,
+                  int32_t r) {
+    int32_t height = b - t + 1;
+    int32_t n = (lines == 0 || lines >= height) ? height : lines;
+    Marks marks;
+    auto row_from = [&](int32_t row, int32_t from) {
+        for (int32_t col = l; col <= r; ++col) {
+            std::array<uint8_t, 2> c = {' ', attr};
+            if (from >= 0) c = read_cell(page, page.index(from, col));
+            draw_cell(page, page.index(row, col), Edit{EDIT_CHAR | EDIT_ATTR, c[0], c[1]}, marks);
+        }
+    };
+    if (up)
+        for (int32_t row = t; row <= b; ++row) row_from(row, row + n <= b ? row + n : -1);
+    else
+        for (int32_t row = b; row >= t; --row) row_from(row, row - n >= t ? row - n : -1);
+    marks.done(page);
+}
+
 void scroll_clipped(BiosScroll scroll, int16_t lines, int16_t attr, int16_t top, int16_t left, int16_t bottom,
                     int16_t right) {
     Page page;
@@ -138,6 +259,11 @@ void scroll_clipped(BiosScroll scroll, int16_t lines, int16_t attr, int16_t top,
     int32_t r = right < page.cols ? right : page.cols - 1;
     if (t > b || l > r) return;
     PointerHidden hidden(page, t, l, b, r);
+    if (screen_clip.count && clip_meets(t, l, b, r)) {
+        scroll_under(page, scroll == bios_scroll_up, static_cast<uint8_t>(lines), static_cast<uint8_t>(attr), t, l, b,
+                     r);
+        return;
+    }
     scroll(static_cast<uint8_t>(lines), static_cast<uint8_t>(attr), static_cast<uint8_t>(clamp_byte(t)),
            static_cast<uint8_t>(clamp_byte(l)), static_cast<uint8_t>(clamp_byte(b)),
            static_cast<uint8_t>(clamp_byte(r)));
@@ -166,6 +292,11 @@ void write_at_cursor(int16_t ch, int16_t attr, int16_t count) {
     int32_t room = page.cells - first;
     int32_t n = count < room ? count : room;
     PointerHidden hidden(page, first, first + n - 1);
+    if (n > 0 && clip_meets(page, Run(page, first, n))) {
+        draw_run(page, Run(page, first, n),
+                 Edit{EDIT_CHAR | EDIT_ATTR, static_cast<uint8_t>(ch), static_cast<uint8_t>(attr)});
+        return;
+    }
     if (n > 0)
         bios_write_at_cursor(static_cast<uint8_t>(video_page), static_cast<uint8_t>(ch), static_cast<uint8_t>(attr),
                              static_cast<uint16_t>(n));
@@ -175,6 +306,10 @@ void put_chars(int16_t row, int16_t col, int16_t ch, int16_t count) {
     Page page;
     Run run(page, page.index(row, col), count);
     PointerHidden hidden(page, run);
+    if (clip_meets(page, run)) {
+        draw_run(page, run, Edit{EDIT_CHAR, static_cast<uint8_t>(ch), 0});
+        return;
+    }
     uint8_t* c = run.cells(page);
     for (int32_t i = run.begin; i < run.end; ++i, c += 2) c[0] = static_cast<uint8_t>(ch);
     run.written(page);
@@ -184,6 +319,10 @@ void put_attrs(int16_t row, int16_t col, int16_t attr, int16_t count) {
     Page page;
     Run run(page, page.index(row, col), count);
     PointerHidden hidden(page, run);
+    if (clip_meets(page, run)) {
+        draw_run(page, run, Edit{EDIT_ATTR, 0, static_cast<uint8_t>(attr)});
+        return;
+    }
     uint8_t* c = run.cells(page);
     for (int32_t i = run.begin; i < run.end; ++i, c += 2) c[1] = static_cast<uint8_t>(attr);
     run.written(page);
@@ -193,6 +332,10 @@ void put_cells(int16_t row, int16_t col, int16_t ch, int16_t attr, int16_t count
     Page page;
     Run run(page, page.index(row, col), count);
     PointerHidden hidden(page, run);
+    if (clip_meets(page, run)) {
+        draw_run(page, run, Edit{EDIT_CHAR | EDIT_ATTR, static_cast<uint8_t>(ch), static_cast<uint8_t>(attr)});
+        return;
+    }
     uint8_t* c = run.cells(page);
     for (int32_t i = run.begin; i < run.end; ++i, c += 2) {
         c[0] = static_cast<uint8_t>(ch);
@@ -209,6 +352,8 @@ void put_text_cp437(int16_t row, int16_t col, const char* text, int16_t count, i
     // At most limit cells: the pointer is hidden if it stands on any of them.
     Run run(page, i, limit);
     PointerHidden hidden(page, run);
+    bool under = clip_meets(page, run);
+    Marks marks;
     int32_t written = 0;
     bool marker = false;  // the previous byte was a hot-key marker
     for (const char* p = text; *p && written < limit; ++p) {
@@ -220,14 +365,19 @@ void put_text_cp437(int16_t row, int16_t col, const char* text, int16_t count, i
         // "&&" gives a plain '&'; any other byte after a marker is the hot key.
         uint8_t a = static_cast<uint8_t>(marker && ch != '&' ? hotattr : attr);
         marker = false;
-        if (uint8_t* c = page.cell(i)) {
+        if (under && page.cell(i)) {
+            draw_cell(page, i, Edit{static_cast<uint8_t>(attr ? EDIT_CHAR | EDIT_ATTR : EDIT_CHAR), ch, a}, marks);
+        } else if (uint8_t* c = page.cell(i)) {
             c[0] = ch;
             if (attr) c[1] = a;
         }
         ++i;
         ++written;
     }
-    run.written(page);
+    if (under)
+        marks.done(page);
+    else
+        run.written(page);
 }
 
 // The cells of each row of a rectangle that lie on the page, as a run
@@ -247,10 +397,17 @@ void save_rect(const Rect& rect, uint8_t* buffer) {
     if (!buffer) return;
     Page page;
     PointerHidden hidden(page, rect.top, rect.left, rect.bottom, rect.right);
+    bool under = screen_clip.count && clip_meets(rect.top, rect.left, rect.bottom, rect.right);
     rect_rows(page, rect, [&](int32_t r, int32_t cols, int32_t from, int32_t to, const Run& run) {
         uint8_t* row = buffer + 2 * static_cast<size_t>(r) * static_cast<size_t>(cols);
         // A cell off the page saves as a blank, so the buffer never holds garbage.
         for (int32_t k = 0; k < cols; ++k) {
+            if (k == from && to > from && under) {
+                for (int32_t j = 0; j < to - from; ++j)
+                    std::memcpy(row + 2 * (k + j), read_cell(page, run.begin + j).data(), 2);
+                k = to - 1;
+                continue;
+            }
             if (k == from && to > from) {
                 std::memcpy(row + 2 * k, run.cells(page), 2 * static_cast<size_t>(to - from));
                 k = to - 1;
@@ -266,6 +423,16 @@ void restore_rect(const Rect& rect, const uint8_t* buffer) {
     if (!buffer) return;
     Page page;
     PointerHidden hidden(page, rect.top, rect.left, rect.bottom, rect.right);
+    if (screen_clip.count && clip_meets(rect.top, rect.left, rect.bottom, rect.right)) {
+        Marks marks;
+        rect_rows(page, rect, [&](int32_t r, int32_t cols, int32_t from, int32_t to, const Run& run) {
+            const uint8_t* row = buffer + 2 * static_cast<size_t>(r) * static_cast<size_t>(cols);
+            for (int32_t k = from; k < to; ++k)
+                draw_cell(page, run.begin + k - from, Edit{EDIT_CHAR | EDIT_ATTR, row[2 * k], row[2 * k + 1]}, marks);
+        });
+        marks.done(page);
+        return;
+    }
     // Rows that already hold these cells are left alone: only the others
     // are written, and marked with one mark from the first to the last.
     int32_t first = page.cells, last = -1;
@@ -297,6 +464,10 @@ void invert_cells(int16_t row, int16_t col, int16_t count) {
     Page page;
     Run run(page, page.index(row, col), count);
     PointerHidden hidden(page, run);
+    if (clip_meets(page, run)) {
+        draw_run(page, run, Edit{EDIT_FLIP, 0, 0});
+        return;
+    }
     uint8_t* c = run.cells(page);
     for (int32_t i = run.begin; i < run.end; ++i, c += 2) c[1] = static_cast<uint8_t>(~c[1]);
     run.written(page);

@@ -23,6 +23,7 @@
 
 #include "screen/mouse.h"
 #include "screen/pc.h"
+#include "ui/clip.h"
 #include "ui/queue.h"
 #include "ui/resize.h"
 #include "ui/window.h"
@@ -167,6 +168,7 @@ void sleep_until(int32_t ms) {
 int16_t send_message(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
     if (!is_window(window) || !window->msghandler || (other && !is_window(other))) return 0;
     if (msg == MSG_PAINT && !is_visible(window)) return 0;
+    DrawingFor drawing(window);
     return window->msghandler(window, msg, wparam, lparam, other);
 }
 
@@ -266,6 +268,7 @@ void dispatch_event(const Event* e) {
     }
     if (!target || !target->msghandler) return;
     if (e->msg == MSG_PAINT && !is_visible(target)) return;  // a deferred repaint of a window hidden since
+    DrawingFor drawing(target);
     target->msghandler(target, e->msg, e->wparam, e->lparam, nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "screen/draw.h"
 #include "screen/video.h"
 #include "ui/alloc.h"
+#include "ui/clip.h"
 #include "ui/controls/controls.h"
 #include "ui/queue.h"
 #include "ui/window.h"
@@ -51,7 +52,9 @@ void release_window(Window* w) {
         if (x->focusback == w) x->focusback = nullptr;
     forget_window_events(w);
     forget_window_timers(w);
+    forget_drawing(w);
     if (in_list(w)) ui.window_list = unlink_window(ui.window_list, w);
+    forget_top(w);
     ui_free(w->saveunder);
     ui_free(w->text);
     ui_free_window(w);
@@ -166,6 +169,10 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
     w->saveunder = nullptr;
     w->user = nullptr;
     ui.window_list = append_window(ui.window_list, w);
+    if (!(flags & FLAG_CHILD)) {
+        ui.lasttop = w;
+        covers_changed();
+    }
     cover(w);
     w->msghandler(w, MSG_CREATE, 0, 0, nullptr);
     return w;
@@ -197,8 +204,10 @@ Window* create_from_template(const WindowTemplate* array) {
     if (height > 0 && width > 0) {
         auto* buffer = static_cast<uint8_t*>(ui_alloc(static_cast<size_t>(height) * width * 2));
         if (buffer) {
+            DrawingFor drawing(top);
             save_rect(top->rectwin, buffer);
             top->saveunder = buffer;
+            covers_changed();
         }
     }
 
@@ -214,9 +223,16 @@ void close_window(Window* top) {
     if (!is_window(top)) return;
     Window* back = top->focusback;
     if (top->saveunder) {
-        restore_rect(top->rectwin, top->saveunder);
-        ui_free(top->saveunder);
+        {
+            // Under the windows above it, if any: what they cover of it
+            // goes into their save-unders.
+            DrawingFor drawing(top);
+            restore_rect(top->rectwin, top->saveunder);
+        }
+        uint8_t* saved = top->saveunder;
         top->saveunder = nullptr;
+        covers_changed();
+        ui_free(saved);
         destroy_windows(top);
     } else {
         destroy_windows(top);
@@ -241,12 +257,14 @@ void destroy_windows(Window* first) {
         release_window(w);
         w = next;
     }
+    covers_changed();
 }
 
 void destroy_window(Window* w) {
     if (!is_window(w)) return;
     tell_destroy(w);
     release_window(w);
+    covers_changed();
 }
 
 void paint_windows(Window* first) {
@@ -254,7 +272,10 @@ void paint_windows(Window* first) {
     Window* w = first ? first : ui.window_list;
     while (w) {
         Window* next = w->next;
-        if (w->msghandler && is_visible(w)) w->msghandler(w, MSG_PAINT, 0, 0, nullptr);
+        if (w->msghandler && is_visible(w)) {
+            DrawingFor drawing(w);
+            w->msghandler(w, MSG_PAINT, 0, 0, nullptr);
+        }
         w = next;
     }
 }
