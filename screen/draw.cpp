@@ -170,7 +170,7 @@ std::array<uint8_t, 2> read_cell(const Page& page, int32_t i) {
     return {page.mem[2 * i], page.mem[2 * i + 1]};
 }
 
-void draw_run(const Page& page, const Run& run, const Edit& e) {
+[[gnu::noinline, gnu::cold]] void draw_run(const Page& page, const Run& run, const Edit& e) {
     Marks marks;
     for (int32_t i = run.begin; i < run.end; ++i) draw_cell(page, i, e, marks);
     marks.done(page);
@@ -230,7 +230,7 @@ using BiosScroll = void (*)(uint8_t lines, uint8_t attr, uint8_t top, uint8_t le
 
 // The BIOS scroll done by hand through the clip: each row read as the
 // drawer sees it before it is drawn over.
-void scroll_under(const Page& page, bool up, uint8_t lines, uint8_t attr, int32_t t, int32_t l, int32_t b,
+[[gnu::noinline, gnu::cold]] void scroll_under(const Page& page, bool up, uint8_t lines, uint8_t attr, int32_t t, int32_t l, int32_t b,
                   int32_t r) {
     int32_t height = b - t + 1;
     int32_t n = (lines == 0 || lines >= height) ? height : lines;
@@ -344,16 +344,12 @@ void put_cells(int16_t row, int16_t col, int16_t ch, int16_t attr, int16_t count
     run.written(page);
 }
 
-void put_text_cp437(int16_t row, int16_t col, const char* text, int16_t count, int16_t attr, int16_t hotattr) {
-    if (!text) return;
-    Page page;
-    int32_t limit = count == -1 ? static_cast<int32_t>(std::strlen(text)) : count;
-    int32_t i = page.index(row, col);
-    // At most limit cells: the pointer is hidden if it stands on any of them.
-    Run run(page, i, limit);
-    PointerHidden hidden(page, run);
-    bool under = clip_meets(page, run);
-    Marks marks;
+namespace {
+
+// The cells of a hot-key text from page index i on: put(i, ch, attr) for
+// each, the attribute to be written only when attr is nonzero.
+template <typename Put>
+void text_cells(const char* text, int32_t limit, int32_t i, int16_t attr, int16_t hotattr, Put put) {
     int32_t written = 0;
     bool marker = false;  // the previous byte was a hot-key marker
     for (const char* p = text; *p && written < limit; ++p) {
@@ -365,19 +361,43 @@ void put_text_cp437(int16_t row, int16_t col, const char* text, int16_t count, i
         // "&&" gives a plain '&'; any other byte after a marker is the hot key.
         uint8_t a = static_cast<uint8_t>(marker && ch != '&' ? hotattr : attr);
         marker = false;
-        if (under && page.cell(i)) {
-            draw_cell(page, i, Edit{static_cast<uint8_t>(attr ? EDIT_CHAR | EDIT_ATTR : EDIT_CHAR), ch, a}, marks);
-        } else if (uint8_t* c = page.cell(i)) {
-            c[0] = ch;
-            if (attr) c[1] = a;
-        }
+        put(i, ch, a);
         ++i;
         ++written;
     }
-    if (under)
-        marks.done(page);
-    else
-        run.written(page);
+}
+
+[[gnu::noinline, gnu::cold]] void text_under(const Page& page, const char* text, int32_t limit, int32_t i,
+                                             int16_t attr, int16_t hotattr) {
+    Marks marks;
+    auto what = static_cast<uint8_t>(attr ? EDIT_CHAR | EDIT_ATTR : EDIT_CHAR);
+    text_cells(text, limit, i, attr, hotattr, [&](int32_t at, uint8_t ch, uint8_t a) {
+        if (page.cell(at)) draw_cell(page, at, Edit{what, ch, a}, marks);
+    });
+    marks.done(page);
+}
+
+}  // namespace
+
+void put_text_cp437(int16_t row, int16_t col, const char* text, int16_t count, int16_t attr, int16_t hotattr) {
+    if (!text) return;
+    Page page;
+    int32_t limit = count == -1 ? static_cast<int32_t>(std::strlen(text)) : count;
+    int32_t i = page.index(row, col);
+    // At most limit cells: the pointer is hidden if it stands on any of them.
+    Run run(page, i, limit);
+    PointerHidden hidden(page, run);
+    if (clip_meets(page, run)) {
+        text_under(page, text, limit, i, attr, hotattr);
+        return;
+    }
+    text_cells(text, limit, i, attr, hotattr, [page, attr](int32_t at, uint8_t ch, uint8_t a) {
+        if (uint8_t* c = page.cell(at)) {
+            c[0] = ch;
+            if (attr) c[1] = a;
+        }
+    });
+    run.written(page);
 }
 
 // The cells of each row of a rectangle that lie on the page, as a run
@@ -419,18 +439,26 @@ void save_rect(const Rect& rect, uint8_t* buffer) {
     });
 }
 
+namespace {
+
+[[gnu::noinline, gnu::cold]] void restore_under(const Page& page, const Rect& rect, const uint8_t* buffer) {
+    Marks marks;
+    rect_rows(page, rect, [&](int32_t r, int32_t cols, int32_t from, int32_t to, const Run& run) {
+        const uint8_t* row = buffer + 2 * static_cast<size_t>(r) * static_cast<size_t>(cols);
+        for (int32_t k = from; k < to; ++k)
+            draw_cell(page, run.begin + k - from, Edit{EDIT_CHAR | EDIT_ATTR, row[2 * k], row[2 * k + 1]}, marks);
+    });
+    marks.done(page);
+}
+
+}  // namespace
+
 void restore_rect(const Rect& rect, const uint8_t* buffer) {
     if (!buffer) return;
     Page page;
     PointerHidden hidden(page, rect.top, rect.left, rect.bottom, rect.right);
     if (screen_clip.count && clip_meets(rect.top, rect.left, rect.bottom, rect.right)) {
-        Marks marks;
-        rect_rows(page, rect, [&](int32_t r, int32_t cols, int32_t from, int32_t to, const Run& run) {
-            const uint8_t* row = buffer + 2 * static_cast<size_t>(r) * static_cast<size_t>(cols);
-            for (int32_t k = from; k < to; ++k)
-                draw_cell(page, run.begin + k - from, Edit{EDIT_CHAR | EDIT_ATTR, row[2 * k], row[2 * k + 1]}, marks);
-        });
-        marks.done(page);
+        restore_under(page, rect, buffer);
         return;
     }
     // Rows that already hold these cells are left alone: only the others

@@ -7,7 +7,8 @@
 //
 // The clip is worked out when the dialog being drawn for changes or the
 // windows above change (covers_changed); in the topmost dialog, where
-// nearly all drawing happens, it is empty at the cost of a comparison.
+// nearly all drawing happens, it is empty at the cost of a comparison:
+// about twenty instructions a message.
 #include "ui/clip.h"
 
 #include <cstdlib>
@@ -35,11 +36,6 @@ bool room_for(int32_t n) {
     return true;
 }
 
-const Window* dialog_of(const Window* w) {
-    while (w->parent && (w->flags & FLAG_CHILD)) w = w->parent;
-    return w;
-}
-
 // A framed window leaves its shadow's corners to what lies under it and
 // shades the rest of the shadow.
 ScreenCover cover_of(const Window* w) {
@@ -50,13 +46,10 @@ ScreenCover cover_of(const Window* w) {
 
 }  // namespace
 
-void clip_for_drawing(bool changed) {
-    const Window* painter = ui.drawing ? ui.drawing->painter : nullptr;
-    const Window* dialog = painter ? dialog_of(painter) : nullptr;
-    if (!changed && dialog == ui.cliptop) return;
+void clip_under(const Window* dialog) {
     ui.cliptop = dialog;
     screen_clip.count = 0;
-    if (!dialog || dialog == ui.lasttop) return;
+    if (!dialog) return;
     int16_t n = 0;
     for (const Window* w = dialog->next; w; w = w->next) {
         if ((w->flags & FLAG_CHILD) || !is_visible(w)) continue;
@@ -67,18 +60,6 @@ void clip_for_drawing(bool changed) {
     }
     screen_clip = {covers, n};
 }
-
-DrawingFor::DrawingFor(Window* w) : painter(w), outer(ui.drawing) {
-    ui.drawing = this;
-    clip_for_drawing(false);
-}
-
-DrawingFor::~DrawingFor() {
-    ui.drawing = outer;
-    clip_for_drawing(false);
-}
-
-void covers_changed() { clip_for_drawing(true); }
 
 void forget_drawing(const Window* w) {
     for (DrawingFor* d = ui.drawing; d; d = d->outer)

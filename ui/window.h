@@ -11,7 +11,7 @@
 namespace velm {
 
 struct Window;
-class DrawingFor;
+struct DrawingFor;
 using MsgHandler = int16_t (*)(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 
 // Class ids.
