@@ -1,6 +1,6 @@
 // What is drawn for a window goes under the windows above it.
 #pragma once
-#include "ui/window.h"
+#include "window.h"
 
 namespace velm {
 
