@@ -11,7 +11,8 @@
 // way; peak resident memory; time until the whole screen is shown again
 // after a resize; how often it wakes with a box open or both games over and
 // no input; the instructions of a gravity step and of a key, counted by
-// callgrind on the virtual clock (deterministic). Each is printed beside
+// callgrind on the virtual clock (deterministic); the write calls of the
+// gallery under a flood of 1 MiB of random keys. Each is printed beside
 // its target.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -350,6 +352,60 @@ void instruction_figures() {
     row(what, static_cast<double>(keyir) / keys, "", "<=", 30000);
 }
 
+// The list box (bench/lists.cpp): instructions per key at three counts
+// under callgrind, the worst of each key; bytes per key in the 2 000-row
+// dialog; the time and memory to build 1 000 000 items.
+void list_figures() {
+    char dir[] = "/tmp/qz_bench_lists_XXXXXX";
+    if (!mkdtemp(dir)) return failed("list keys", "no temporary folder");
+    std::string out = std::string(dir) + "/callgrind";
+    std::string cmd = "valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=" + out + " " +
+                      QZ_BENCH_LISTS + " keys 1000 100000 10000000 2>/dev/null";
+    std::vector<std::string> names;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char line[128];
+        while (std::fgets(line, sizeof line, p)) names.push_back(std::string(line, std::strcspn(line, "\n")));
+        pclose(p);
+    }
+    std::vector<std::pair<std::string, long long>> worst;
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string f = out + "." + std::to_string(i + 1);
+        long long ir = callgrind_total(f);
+        std::remove(f.c_str());
+        auto at = std::find_if(worst.begin(), worst.end(), [&](const auto& w) { return w.first == names[i]; });
+        if (at == worst.end()) worst.push_back({names[i], ir});
+        else at->second = std::max(at->second, ir);
+    }
+    std::remove(out.c_str());
+    rmdir(dir);
+    if (worst.empty()) failed("list keys, instructions", "no callgrind counts (is valgrind installed?)");
+    for (const auto& [name, ir] : worst) row("list key, worst of its presses: " + name + " items", static_cast<double>(ir), "", "<=", 30000);
+
+    if (FILE* p = popen((std::string(QZ_BENCH_LISTS) + " bytes 2000").c_str(), "r")) {
+        char key[32];
+        long bytes = 0;
+        int keys = 0;
+        while (std::fscanf(p, "%31s %ld %d", key, &bytes, &keys) == 3) {
+            std::string k = key;
+            if (k != "Down" && k != "Home" && k != "End") continue;
+            row("list of 2 000 rows, bytes per " + k + " (" + std::to_string(keys) + " keys)",
+                static_cast<double>(bytes) / keys, "B", "<=", k == "Down" ? 83 : 224);
+        }
+        pclose(p);
+    }
+    if (FILE* p = popen((std::string(QZ_BENCH_LISTS) + " build 1000000").c_str(), "r")) {
+        double secs = -1;
+        long kb = -1;
+        if (std::fscanf(p, "seconds %lf kb %ld", &secs, &kb) == 2) {
+            row("list of 1 000 000 items \"Item N\" built (insert at the end)", secs, "s", "<=", 0.3);
+            row("  peak resident memory of that program", static_cast<double>(kb) / 1024, "MB", "<=", 100);
+        } else {
+            failed("list of 1 000 000 items", "not built");
+        }
+        pclose(p);
+    }
+}
+
 void print_table() {
     size_t w = 0;
     for (const Row& r : table) w = std::max(w, r.what.size());
@@ -363,12 +419,53 @@ void print_table() {
 
 }  // namespace
 
+// The program's write system calls so far (/proc/PID/io), -1 when unknown.
+long process_writes(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string name;
+    long value = -1;
+    while (io >> name >> value)
+        if (name == "syscw:") return value;
+    return -1;
+}
+
+// 1 MiB of random bytes (a fixed seed) typed into the gallery as fast as the
+// pseudo-terminal takes them, less those that would end it or stop it:
+// Enter, Esc, Tab (to a button Space would press) and the signal keys.
+void flood() {
+    PtyRun r;
+    if (!pty_start(r, QZ_BENCH_GALLERY, {}, 25, 80)) return failed("flood", "cannot start build/gallery");
+    pty_read(r, 2000, true);
+    pty_drain(r, 100, 2000);
+    const std::string drop = "\x03\x1a\x1c\x11\x13\x0f\x16\x12\x17\x15\x04\r\n\x1b\t";
+    std::string bytes;
+    uint32_t seed = 26;
+    while (bytes.size() < (1u << 20)) {
+        seed = seed * 1664525u + 1013904223u;
+        char b = static_cast<char>(seed >> 24);
+        if (drop.find(b) == std::string::npos) bytes += b;
+    }
+    long w0 = process_writes(r.pid);
+    for (size_t off = 0; off < bytes.size(); off += 4096) {
+        pty_write(r, bytes.substr(off, 4096));
+        pty_read(r, 1);
+    }
+    pty_drain(r, 500, 60000);
+    long w1 = process_writes(r.pid);
+    bool alive = !r.ended;
+    pty_finish(r, "\x1b");
+    if (w0 < 0 || w1 < 0 || !alive) return failed("flood of 1 MiB of random keys into the gallery", "no write count");
+    row("write calls, 1 MiB of random keys into the gallery", static_cast<double>(w1 - w0), "", "<=", 2000);
+}
+
 int main(int argc, char** argv) {
     std::printf("qz_bench: %s in a pseudo-terminal of 80 x 25\n", QZ_BENCH_PROGRAM);
     game_figures();
     instruction_figures();
+    list_figures();
     colour_modes();
     startup();
+    flood();
     print_table();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -135,6 +135,15 @@ void check_items(const std::vector<InputItem>& items, size_t from) {
         const InputItem& it = items[i];
         if (it.kind == INPUT_KEY) {
             FUZZ_CHECK(keyset().valid[it.key], "item %zu: key word %04X is none the PC keyboard gives", i, it.key);
+            // The character beside the word: the one the word stands for, or
+            // with KEY_NOCHAR none or one code page 437 lacks; never a control.
+            if (it.key == KEY_NOCHAR)
+                FUZZ_CHECK(it.ch == 0 || (it.ch >= 0xA0 && it.ch <= 0x10FFFF && (it.ch < 0xD800 || it.ch > 0xDFFF) &&
+                                          cp437_from_typed(it.ch) < 0),
+                           "item %zu: KEY_NOCHAR carries U+%04X", i, static_cast<unsigned>(it.ch));
+            else
+                FUZZ_CHECK(it.ch == key_word_char(it.key), "item %zu: key word %04X carries U+%04X", i, it.key,
+                           static_cast<unsigned>(it.ch));
         } else if (it.kind == INPUT_MOUSE) {
             FUZZ_CHECK(it.x < 640 && it.y < 200 && it.x % 8 == 0 && it.y % 8 == 0,
                        "item %zu: mouse at pixel (%u, %u) is off the 80 x 25 cell grid", i, it.x, it.y);
@@ -160,14 +169,39 @@ void check_items(const std::vector<InputItem>& items, size_t from) {
     }
 }
 
+// A paste's UTF-8 text is UTF-8 with no control, at most PASTE_MAX
+// characters, and left out no more than its code page 437 text.
+void check_paste_utf8(const PasteText& t) {
+    auto p = reinterpret_cast<const uint8_t*>(t.utf8.data());
+    size_t n = t.utf8.size(), chars = 0;
+    for (size_t i = 0; i < n; ++chars) {
+        Utf8Seq u = utf8_sequence(p + i, n - i);
+        FUZZ_CHECK(u.status == UTF8_DONE, "a paste's UTF-8 text is not UTF-8 at byte %zu", i);
+        FUZZ_CHECK(u.ch >= 0x20 && u.ch != 0x7F && (u.ch < 0x80 || u.ch >= 0xA0), "U+%04X in a paste's UTF-8 text",
+                   static_cast<unsigned>(u.ch));
+        i += u.len;
+    }
+    FUZZ_CHECK(chars == t.utf8count && chars <= PASTE_MAX, "a paste's UTF-8 text of %zu characters (counted %zu)",
+               chars, t.utf8count);
+    FUZZ_CHECK(!t.utf8lacked || t.lacked, "left out of the UTF-8 text but not of the code page 437 one");
+}
+
+bool same_pastes(const std::deque<PasteText>& a, const std::deque<PasteText>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PasteText& x, const PasteText& y) {
+        return x.text == y.text && x.lacked == y.lacked && x.utf8 == y.utf8 && x.utf8lacked == y.utf8lacked;
+    });
+}
+
 void check_state(const TermInput& in) {
     FUZZ_CHECK(in.npending <= TERM_SEQ_MAX, "npending %zu past the pending room", in.npending);
     FUZZ_CHECK(in.stringlen <= TERM_STRING_MAX, "control string of %zu bytes kept going", in.stringlen);
     FUZZ_CHECK(in.held <= 7, "held buttons %04X", in.held);
     FUZZ_CHECK(in.paste.text.size() <= PASTE_MAX, "a paste of %zu characters kept going", in.paste.text.size());
     // Codes below 20h may stand for glyphs (U+263A is 01h); a zero never does.
-    for (const std::string& t : in.pastes)
-        FUZZ_CHECK(t.find('\0') == std::string::npos, "a zero in a paste's text");
+    for (const PasteText& t : in.pastes) {
+        FUZZ_CHECK(t.text.find('\0') == std::string::npos, "a zero in a paste's text");
+        check_paste_utf8(t);
+    }
 }
 
 bool same(const std::vector<InputItem>& a, const std::vector<InputItem>& b) {
@@ -175,7 +209,7 @@ bool same(const std::vector<InputItem>& a, const std::vector<InputItem>& b) {
     for (size_t i = 0; i < a.size(); ++i) {
         const InputItem &x = a[i], &y = b[i];
         if (x.kind != y.kind || x.key != y.key || x.cond != y.cond || x.buttons != y.buttons || x.x != y.x ||
-            x.y != y.y)
+            x.y != y.y || x.ch != y.ch)
             return false;
     }
     return true;
@@ -254,7 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check_state(single);
     }
     FUZZ_CHECK(same(a, b), "fed whole: %zu items; fed byte by byte: %zu items, or they differ", a.size(), b.size());
-    FUZZ_CHECK(whole.pastes == single.pastes, "fed whole and byte by byte, the pastes' texts differ");
+    FUZZ_CHECK(same_pastes(whole.pastes, single.pastes), "fed whole and byte by byte, the pastes' texts differ");
     FUZZ_CHECK(whole.npending == single.npending, "pending %zu (whole) against %zu (byte by byte)",
                whole.npending, single.npending);
     settle(whole, shift, a);

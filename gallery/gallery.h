@@ -13,9 +13,12 @@ struct Choice {
     int percent;
 };
 
-// The key help on the bottom row, under the dialog's shadow.
+// The key help on the bottom row, under the dialog's shadow: the standard
+// status bar's hints when there is one (UI_STATUSBAR), else a window of
+// its own with the keys as text.
 void show_help();
-// Runs the dialog (the window system must be running) until OK or Cancel.
+// Runs the dialog (the window system must be running) until OK, Cancel or
+// Quit; with UI_MENUBAR its menus are on the bar meanwhile.
 Choice run_gallery();
 // The choice as the gallery prints it on standard output.
 void print_choice(const Choice& c);

@@ -9,11 +9,12 @@
 using namespace velm;
 
 int main() {
-    // The whole terminal, following its resizes.
-    Device* device = ui_open_terminal(UI_BACKGROUND | UI_TERMSIZE, "gallery");
+    // The whole terminal, following its resizes, with the menu bar and the
+    // status line.
+    Device* device = ui_open_terminal(UI_BACKGROUND | UI_MENUBAR | UI_STATUSBAR | UI_TERMSIZE, "gallery");
     if (!device) return 1;
-    // The dialog, centred, and the key help on the last row are what must
-    // be seen: the windows' cells, so nothing to name.
+    // The dialog, centred, the menu bar and the key help on the last row
+    // are what must be seen: the windows' cells, so nothing to name.
     show_help();
     Choice c = run_gallery();
     ui_close_terminal(device);

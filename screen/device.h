@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include "paste.h"
 #include "rect.h"
 
 namespace velm {
@@ -24,6 +25,7 @@ struct InputItem {
     uint16_t buttons;  // mouse button state (bit 0 left, 1 right, 2 middle); with
                        // the wheel, the signed notches in the high byte
     uint16_t x, y;     // mouse position in pixels of the virtual screen (8 per cell)
+    char32_t ch;       // a key: the character typed, whatever the code page has (0 for a key without one)
 };
 
 // A screen that follows the display's size takes it within these bounds.
@@ -34,6 +36,9 @@ constexpr int fit_cols(int cols) { return std::clamp(cols, FIT_MIN_COLS, FIT_MAX
 // What the device is asked to show: one page of text video memory.
 struct ScreenImage {
     const uint8_t* cells;  // rows * cols pairs of (character, attribute), CP437
+    // The cells' characters beyond code page 437, one entry a cell
+    // (screen/cells.h); null while the screen holds none.
+    const uint32_t* texts;
     int16_t rows, cols;
     int16_t currow, curcol;  // hardware cursor; a row >= rows hides it
     uint8_t curstart, curend; // cursor shape in scan lines
@@ -51,7 +56,24 @@ struct ScreenImage {
     bool follows = false;
     // ... and has a new size from it still to take: this image is stale.
     bool resizing = false;
+    // Input already taken from the device waits for the program (keys in
+    // the keyboard buffer, a paste): another image follows soon, and a
+    // device may send this one with it (within FRAME_LAG_MS).
+    bool pending = false;
 };
+
+// The most a device that holds an image back for input still waiting lets
+// what the user sees lag behind the program.
+constexpr int64_t FRAME_LAG_MS = 20;
+// A cell as the devices read it: the PC's byte pair and its character's
+// entry (0: the byte is the character).
+struct ScreenCell {
+    uint8_t ch, attr;
+    uint32_t text;
+};
+inline ScreenCell screen_cell(const ScreenImage& image, size_t i) {
+    return {image.cells[2 * i], image.cells[2 * i + 1], image.texts ? image.texts[i] : 0u};
+}
 
 struct Device {
     virtual ~Device() = default;
@@ -63,8 +85,8 @@ struct Device {
     // keypad's meaning depends on Num Lock). Returns the number of items; a
     // paste is always the last of them.
     virtual size_t take_input(InputItem* out, size_t max, uint8_t shift) = 0;
-    // The text (code page 437) of the paste take_input gave out last.
-    virtual std::string take_paste() { return {}; }
+    // The texts (code page 437 and UTF-8, paste.h) of the paste take_input gave out last.
+    virtual PasteText take_paste() { return {}; }
     // Sleeps until input may be waiting or the clock reaches until_ms.
     virtual void wait(int64_t until_ms) = 0;
     // Shows a page (only what changed since the last show needs to go out).

@@ -11,9 +11,9 @@
 // touches; the composite ones (frames, inverted borders, text layout) act
 // only through those and need no hiding of their own, since hides nest.
 // What a primitive writes it marks with pc_written, so that the rows go out
-// at the next show. Every primitive writes and reads through screen_clip:
-// the cells of windows above the drawing are their save-unders, not the
-// screen.
+// at the next show. Every primitive writes and reads through screen_clip
+// (screen/under.h): the cells of windows above the drawing are their
+// save-unders, not the screen.
 #include "screen/draw.h"
 
 #include <algorithm>
@@ -21,10 +21,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "screen/cells.h"
 #include "screen/cp437.h"
 
 #include "screen/mouse.h"
 #include "screen/pc.h"
+#include "screen/under.h"
 #include "screen/video.h"
 
 namespace velm {
@@ -74,106 +76,17 @@ struct Run {
     uint8_t* cells(const Page& page) const { return page.mem + 2 * begin; }
     // The page's rows this run wrote go out at the next show.
     void written(const Page& page) const {
-        if (end > begin) pc_written(cells(page), 2 * static_cast<size_t>(end - begin));
+        if (end > begin) pc_rows_written(cells(page), 2 * static_cast<size_t>(end - begin));
     }
+    // Its cells take new characters: what they held beyond code page 437 goes.
+    void cleared(const Page& page) const { cells_clear(cells(page), end - begin); }
+    bool under() const { return clip_meets_run(begin, end - begin); }
 };
 
-// Drawing under the windows above (screen_clip). A primitive whose cells
-// meet none of them writes the page as it always did; one that meets a
-// window takes every cell through draw_cell and read_cell, the one place
-// where a drawn cell goes onto the screen or into a save-under.
-
-// What drawing does to one cell.
-constexpr uint8_t EDIT_CHAR = 1, EDIT_ATTR = 2, EDIT_FLIP = 4;
-struct Edit {
-    uint8_t what;
-    uint8_t ch, attr;
-};
-
-void apply(uint8_t* c, const Edit& e) {
-    if (e.what & EDIT_CHAR) c[0] = e.ch;
-    if (e.what & EDIT_ATTR) c[1] = e.attr;
-    if (e.what & EDIT_FLIP) c[1] = static_cast<uint8_t>(~c[1]);
-}
-
-bool holds(const Rect& r, int32_t row, int32_t col) {
-    return row >= r.top && row <= r.bottom && col >= r.left && col <= r.right;
-}
-
-// Whether a window of the clip holds a cell of rows top..bottom, columns
-// left..right.
-bool clip_meets(int32_t top, int32_t left, int32_t bottom, int32_t right) {
-    for (int16_t k = 0; k < screen_clip.count; ++k) {
-        const Rect& r = screen_clip.covers[k].rect;
-        if (top <= r.bottom && bottom >= r.top && left <= r.right && right >= r.left) return true;
-    }
-    return false;
-}
-
-// A run that passes a row's end is taken as whole rows.
-bool clip_meets(const Page& page, const Run& run) {
-    if (screen_clip.count == 0 || run.end <= run.begin || page.cols <= 0) return false;
-    int32_t first = run.begin / page.cols, last = (run.end - 1) / page.cols;
-    if (first == last) return clip_meets(first, run.begin % page.cols, last, (run.end - 1) % page.cols);
-    return clip_meets(first, 0, last, page.cols - 1);
-}
-
-uint8_t* saved_cell(const ScreenCover& c, int32_t row, int32_t col) {
-    if (!c.saved) return nullptr;
-    int32_t width = c.rect.right - c.rect.left + 1;
-    return c.saved + 2 * ((row - c.rect.top) * width + (col - c.rect.left));
-}
-
-// The screen cells drawn, marked once when the primitive ends.
-struct Marks {
-    int32_t first = INT32_MAX, last = -1;
-    void add(int32_t i) {
-        first = std::min(first, i);
-        last = std::max(last, i);
-    }
-    void done(const Page& page) const {
-        if (last >= first) pc_written(page.mem + 2 * first, 2 * static_cast<size_t>(last - first + 1));
-    }
-};
-
-// A cell drawn at page index i: into the save-under of the lowest window
-// of the clip that holds it, and from there on up through the cells that
-// window does not draw itself (its shadow passes the character only), to
-// the next window that holds it or the screen.
-void draw_cell(const Page& page, int32_t i, Edit e, Marks& marks) {
-    int32_t row = i / page.cols, col = i % page.cols;
-    for (int16_t k = 0; k < screen_clip.count; ++k) {
-        const ScreenCover& c = screen_clip.covers[k];
-        if (!holds(c.rect, row, col)) continue;
-        if (uint8_t* s = saved_cell(c, row, col)) apply(s, e);
-        if (holds(c.solid, row, col)) return;
-        Rect shade{static_cast<int16_t>(c.solid.top + 1), static_cast<int16_t>(c.solid.left + 2),
-                   static_cast<int16_t>(c.solid.bottom + 1), static_cast<int16_t>(c.solid.right + 2)};
-        if (c.shadow && holds(shade, row, col)) {
-            e.what &= EDIT_CHAR;
-            if (!e.what) return;
-        }
-    }
-    apply(page.mem + 2 * i, e);
-    marks.add(i);
-}
-
-// The cell at page index i as the drawer sees it: what lies under the
-// lowest window of the clip that holds it.
-std::array<uint8_t, 2> read_cell(const Page& page, int32_t i) {
-    int32_t row = i / page.cols, col = i % page.cols;
-    for (int16_t k = 0; k < screen_clip.count; ++k) {
-        const ScreenCover& c = screen_clip.covers[k];
-        if (!holds(c.rect, row, col)) continue;
-        if (const uint8_t* s = saved_cell(c, row, col)) return {s[0], s[1]};
-    }
-    return {page.mem[2 * i], page.mem[2 * i + 1]};
-}
-
-[[gnu::noinline, gnu::cold]] void draw_run(const Page& page, const Run& run, const Edit& e) {
-    Marks marks;
-    for (int32_t i = run.begin; i < run.end; ++i) draw_cell(page, i, e, marks);
-    marks.done(page);
+[[gnu::noinline, gnu::cold]] void draw_run(const Run& run, const Edit& e) {
+    Under under;
+    for (int32_t i = run.begin; i < run.end; ++i) under.draw(i, e);
+    under.done();
 }
 
 // Hides the pointer for as long as it lives, when it stands on the cells
@@ -223,31 +136,43 @@ int32_t span(int16_t a, int16_t b) {
 
 int16_t clamp_byte(int32_t v) { return static_cast<int16_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
-// The BIOS scroll services take byte coordinates and the active page; keep
-// the rectangle on the screen so that no coordinate wraps.
-using BiosScroll = void (*)(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
-                           uint8_t right);
-
-// The BIOS scroll done by hand through the clip: each row read as the
-// drawer sees it before it is drawn over.
-[[gnu::noinline, gnu::cold]] void scroll_under(const Page& page, bool up, uint8_t lines, uint8_t attr, int32_t t, int32_t l, int32_t b,
-                  int32_t r) {
+// The BIOS scroll done by hand through the clip, as the BIOS does it: a
+// double-width character across a side is cut first, then each row is read
+// as the drawer sees it before it is drawn over.
+[[gnu::noinline, gnu::cold]] void scroll_under(const Page& page, bool up, uint8_t lines, uint8_t attr, int32_t t,
+                                               int32_t l, int32_t b, int32_t r) {
     int32_t height = b - t + 1;
     int32_t n = (lines == 0 || lines >= height) ? height : lines;
-    Marks marks;
+    Under under;
+    auto cut_side = [&](int32_t row, int32_t inner, int32_t outer, uint32_t half, uint32_t other) {
+        if (outer < 0 || outer >= page.cols) return;
+        UnderCell in = under.read(page.index(row, inner)), out = under.read(page.index(row, outer));
+        if (!(in.text & half) || out.text != (other | (in.text & CELL_ID))) return;
+        under.draw(page.index(row, outer), Edit{EDIT_CHAR, ' ', 0, CELL_CUT | (in.text & CELL_ID)});
+        under.draw(page.index(row, inner), Edit{EDIT_CHAR, ' ', 0, 0});
+    };
+    for (int32_t row = t; row <= b; ++row) {
+        cut_side(row, l, l - 1, CELL_TAIL, CELL_WIDE);
+        cut_side(row, r, r + 1, CELL_WIDE, CELL_TAIL);
+    }
     auto row_from = [&](int32_t row, int32_t from) {
         for (int32_t col = l; col <= r; ++col) {
-            std::array<uint8_t, 2> c = {' ', attr};
-            if (from >= 0) c = read_cell(page, page.index(from, col));
-            draw_cell(page, page.index(row, col), Edit{EDIT_CHAR | EDIT_ATTR, c[0], c[1]}, marks);
+            UnderCell c = {' ', attr, 0};
+            if (from >= 0) c = under.read(page.index(from, col));
+            under.draw(page.index(row, col), Edit{EDIT_CHAR | EDIT_ATTR, c.ch, c.attr, c.text});
         }
     };
     if (up)
         for (int32_t row = t; row <= b; ++row) row_from(row, row + n <= b ? row + n : -1);
     else
         for (int32_t row = b; row >= t; --row) row_from(row, row - n >= t ? row - n : -1);
-    marks.done(page);
+    under.done();
 }
+
+// The BIOS scroll services take byte coordinates and the active page; keep
+// the rectangle on the screen so that no coordinate wraps.
+using BiosScroll = void (*)(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
+                           uint8_t right);
 
 void scroll_clipped(BiosScroll scroll, int16_t lines, int16_t attr, int16_t top, int16_t left, int16_t bottom,
                     int16_t right) {
@@ -292,9 +217,8 @@ void write_at_cursor(int16_t ch, int16_t attr, int16_t count) {
     int32_t room = page.cells - first;
     int32_t n = count < room ? count : room;
     PointerHidden hidden(page, first, first + n - 1);
-    if (n > 0 && clip_meets(page, Run(page, first, n))) {
-        draw_run(page, Run(page, first, n),
-                 Edit{EDIT_CHAR | EDIT_ATTR, static_cast<uint8_t>(ch), static_cast<uint8_t>(attr)});
+    if (n > 0 && clip_meets_run(first, n)) {
+        draw_run(Run(page, first, n), Edit{EDIT_CHAR | EDIT_ATTR, static_cast<uint8_t>(ch), static_cast<uint8_t>(attr), 0});
         return;
     }
     if (n > 0)
@@ -306,12 +230,13 @@ void put_chars(int16_t row, int16_t col, int16_t ch, int16_t count) {
     Page page;
     Run run(page, page.index(row, col), count);
     PointerHidden hidden(page, run);
-    if (clip_meets(page, run)) {
-        draw_run(page, run, Edit{EDIT_CHAR, static_cast<uint8_t>(ch), 0});
+    if (run.under()) {
+        draw_run(run, Edit{EDIT_CHAR, static_cast<uint8_t>(ch), 0, 0});
         return;
     }
     uint8_t* c = run.cells(page);
     for (int32_t i = run.begin; i < run.end; ++i, c += 2) c[0] = static_cast<uint8_t>(ch);
+    run.cleared(page);
     run.written(page);
 }
 
@@ -319,8 +244,8 @@ void put_attrs(int16_t row, int16_t col, int16_t attr, int16_t count) {
     Page page;
     Run run(page, page.index(row, col), count);
     PointerHidden hidden(page, run);
-    if (clip_meets(page, run)) {
-        draw_run(page, run, Edit{EDIT_ATTR, 0, static_cast<uint8_t>(attr)});
+    if (run.under()) {
+        draw_run(run, Edit{EDIT_ATTR, 0, static_cast<uint8_t>(attr), 0});
         return;
     }
     uint8_t* c = run.cells(page);
@@ -332,8 +257,8 @@ void put_cells(int16_t row, int16_t col, int16_t ch, int16_t attr, int16_t count
     Page page;
     Run run(page, page.index(row, col), count);
     PointerHidden hidden(page, run);
-    if (clip_meets(page, run)) {
-        draw_run(page, run, Edit{EDIT_CHAR | EDIT_ATTR, static_cast<uint8_t>(ch), static_cast<uint8_t>(attr)});
+    if (run.under()) {
+        draw_run(run, Edit{EDIT_CHAR | EDIT_ATTR, static_cast<uint8_t>(ch), static_cast<uint8_t>(attr), 0});
         return;
     }
     uint8_t* c = run.cells(page);
@@ -341,15 +266,17 @@ void put_cells(int16_t row, int16_t col, int16_t ch, int16_t attr, int16_t count
         c[0] = static_cast<uint8_t>(ch);
         c[1] = static_cast<uint8_t>(attr);
     }
+    run.cleared(page);
     run.written(page);
 }
 
 namespace {
 
 // The cells of a hot-key text from page index i on: put(i, ch, attr) for
-// each, the attribute to be written only when attr is nonzero.
+// each, the attribute to be written only when attr is nonzero; returns the
+// index past the last.
 template <typename Put>
-void text_cells(const char* text, int32_t limit, int32_t i, int16_t attr, int16_t hotattr, Put put) {
+int32_t text_cells(const char* text, int32_t limit, int32_t i, int16_t attr, int16_t hotattr, Put put) {
     int32_t written = 0;
     bool marker = false;  // the previous byte was a hot-key marker
     for (const char* p = text; *p && written < limit; ++p) {
@@ -365,16 +292,17 @@ void text_cells(const char* text, int32_t limit, int32_t i, int16_t attr, int16_
         ++i;
         ++written;
     }
+    return i;
 }
 
 [[gnu::noinline, gnu::cold]] void text_under(const Page& page, const char* text, int32_t limit, int32_t i,
                                              int16_t attr, int16_t hotattr) {
-    Marks marks;
+    Under under;
     auto what = static_cast<uint8_t>(attr ? EDIT_CHAR | EDIT_ATTR : EDIT_CHAR);
     text_cells(text, limit, i, attr, hotattr, [&](int32_t at, uint8_t ch, uint8_t a) {
-        if (page.cell(at)) draw_cell(page, at, Edit{what, ch, a}, marks);
+        if (page.cell(at)) under.draw(at, Edit{what, ch, a, 0});
     });
-    marks.done(page);
+    under.done();
 }
 
 }  // namespace
@@ -384,19 +312,21 @@ void put_text_cp437(int16_t row, int16_t col, const char* text, int16_t count, i
     Page page;
     int32_t limit = count == -1 ? static_cast<int32_t>(std::strlen(text)) : count;
     int32_t i = page.index(row, col);
+    int32_t first = i;
     // At most limit cells: the pointer is hidden if it stands on any of them.
     Run run(page, i, limit);
     PointerHidden hidden(page, run);
-    if (clip_meets(page, run)) {
+    if (run.under()) {
         text_under(page, text, limit, i, attr, hotattr);
         return;
     }
-    text_cells(text, limit, i, attr, hotattr, [page, attr](int32_t at, uint8_t ch, uint8_t a) {
+    i = text_cells(text, limit, i, attr, hotattr, [page, attr](int32_t at, uint8_t ch, uint8_t a) {
         if (uint8_t* c = page.cell(at)) {
             c[0] = ch;
             if (attr) c[1] = a;
         }
     });
+    Run(page, first, i - first).cleared(page);
     run.written(page);
 }
 
@@ -413,21 +343,39 @@ void rect_rows(const Page& page, const Rect& rect, Fn fn) {
     }
 }
 
-void save_rect(const Rect& rect, uint8_t* buffer) {
+namespace {
+
+// save_rect_cells through the clip: each cell as the drawer sees it.
+[[gnu::noinline, gnu::cold]] void save_covered(const Page& page, const Rect& rect, uint8_t* buffer, uint32_t* texts) {
+    Under under;
+    rect_rows(page, rect, [&](int32_t r, int32_t cols, int32_t from, int32_t to, const Run& run) {
+        size_t base = static_cast<size_t>(r) * static_cast<size_t>(cols);
+        for (int32_t k = 0; k < cols; ++k) {
+            UnderCell c = k >= from && k < to ? under.read(run.begin + k - from) : UnderCell{' ', ATTR_BLANK, 0};
+            buffer[2 * (base + k)] = c.ch;
+            buffer[2 * (base + k) + 1] = c.attr;
+            if (texts) texts[base + k] = c.text;
+        }
+    });
+}
+
+}  // namespace
+
+void save_rect(const Rect& rect, uint8_t* buffer) { save_rect_cells(rect, buffer, nullptr); }
+
+void save_rect_cells(const Rect& rect, uint8_t* buffer, uint32_t* texts) {
     if (!buffer) return;
     Page page;
     PointerHidden hidden(page, rect.top, rect.left, rect.bottom, rect.right);
-    bool under = screen_clip.count && clip_meets(rect.top, rect.left, rect.bottom, rect.right);
+    if (screen_clip.count && clip_meets(rect.top, rect.left, rect.bottom, rect.right)) {
+        save_covered(page, rect, buffer, texts);
+        return;
+    }
     rect_rows(page, rect, [&](int32_t r, int32_t cols, int32_t from, int32_t to, const Run& run) {
-        uint8_t* row = buffer + 2 * static_cast<size_t>(r) * static_cast<size_t>(cols);
+        size_t base = static_cast<size_t>(r) * static_cast<size_t>(cols);
+        uint8_t* row = buffer + 2 * base;
         // A cell off the page saves as a blank, so the buffer never holds garbage.
         for (int32_t k = 0; k < cols; ++k) {
-            if (k == from && to > from && under) {
-                for (int32_t j = 0; j < to - from; ++j)
-                    std::memcpy(row + 2 * (k + j), read_cell(page, run.begin + j).data(), 2);
-                k = to - 1;
-                continue;
-            }
             if (k == from && to > from) {
                 std::memcpy(row + 2 * k, run.cells(page), 2 * static_cast<size_t>(to - from));
                 k = to - 1;
@@ -436,31 +384,148 @@ void save_rect(const Rect& rect, uint8_t* buffer) {
             row[2 * k] = ' ';
             row[2 * k + 1] = ATTR_BLANK;
         }
+        if (!texts) return;
+        std::fill(texts + base, texts + base + cols, 0u);
+        const uint32_t* e = to > from ? cell_entry(run.cells(page)) : nullptr;
+        if (e) std::copy(e, e + (to - from), texts + base + from);
     });
+}
+
+bool rect_has_characters(const Rect& rect) {
+    Page page;
+    bool any = false;
+    if (screen_clip.count && clip_meets(rect.top, rect.left, rect.bottom, rect.right)) {
+        Under under;
+        rect_rows(page, rect, [&](int32_t, int32_t, int32_t from, int32_t to, const Run& run) {
+            for (int32_t k = 0; k < to - from && !any; ++k) any = (under.read(run.begin + k).text & CELL_ID) != 0;
+        });
+        return any;
+    }
+    if (!cell_tables.any) return false;
+    rect_rows(page, rect, [&](int32_t, int32_t, int32_t from, int32_t to, const Run& run) {
+        const uint32_t* e = to > from ? cell_entry(run.cells(page)) : nullptr;
+        for (int32_t k = 0; e && k < to - from && !any; ++k) any = (e[k] & CELL_ID) != 0;
+    });
+    return any;
 }
 
 namespace {
 
-[[gnu::noinline, gnu::cold]] void restore_under(const Page& page, const Rect& rect, const uint8_t* buffer) {
-    Marks marks;
+bool same_entries(const uint32_t* now, const uint32_t* saved, size_t n) {
+    for (size_t k = 0; k < n; ++k)
+        if ((now ? now[k] : 0) != (saved ? saved[k] : 0)) return false;
+    return true;
+}
+
+// A double-width character put back at a side of the rectangle: whole again
+// where its other half, outside, is still the blank its cut left; a blank
+// where anything has written there since.
+void join_sides(uint8_t* cell, int32_t n) {
+    uint32_t* e = cell_entry(cell);
+    if (!e) return;
+    if (e[0] & CELL_TAIL) {
+        uint32_t id = e[0] & CELL_ID;
+        uint32_t* before = cell_entry(cell - 2);
+        if (before == e - 1 && *before == (CELL_CUT | id)) {
+            *before = CELL_WIDE | id;
+            cell[-2] = grapheme_code(id);
+            pc_rows_written(cell - 2, 2);
+        } else if (before != e - 1 || *before != (CELL_WIDE | id)) {
+            e[0] = 0;
+        }
+    }
+    uint8_t* last = cell + 2 * (n - 1);
+    uint32_t* el = e + (n - 1);
+    if (*el & CELL_WIDE) {
+        uint32_t id = *el & CELL_ID;
+        uint32_t* after = cell_entry(last + 2);
+        if (after == el + 1 && *after == (CELL_CUT | id)) {
+            *after = CELL_TAIL | id;
+            pc_rows_written(last + 2, 2);
+        } else if (after != el + 1 || *after != (CELL_TAIL | id)) {
+            *el = 0;
+            last[0] = ' ';
+        }
+    }
+}
+
+void restore(const Rect& rect, const uint8_t* buffer, const uint32_t* texts) {
+    if (!buffer) return;
+    Page page;
+    PointerHidden hidden(page, rect.top, rect.left, rect.bottom, rect.right);
+    // Rows that already hold these cells are left alone: only the others
+    // are written, and marked with one mark from the first to the last.
+    int32_t first = page.cells, last = -1;
+    auto row_of = [&](int32_t r, int32_t cols, int32_t from, int32_t to, const Run& run) {
+        if (to <= from) return;
+        size_t at = static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(from);
+        const uint8_t* row = buffer + 2 * at;
+        const uint32_t* saved = texts ? texts + at : nullptr;
+        size_t n = static_cast<size_t>(to - from), bytes = 2 * n;
+        uint8_t* cells = run.cells(page);
+        uint32_t* now = cell_tables.any ? cell_entry(cells) : nullptr;
+        if (std::memcmp(cells, row, bytes) == 0 && (!(now || saved) || same_entries(now, saved, n))) return;
+        run.cleared(page);
+        std::memcpy(cells, row, bytes);
+        if (saved && !same_entries(nullptr, saved, n)) {
+            if (uint32_t* e = cell_entry_made(cells)) {
+                std::copy(saved, saved + n, e);
+                join_sides(cells, static_cast<int32_t>(n));
+            }
+        }
+        first = std::min(first, run.begin);
+        last = std::max(last, run.end - 1);
+    };
+    int32_t rows = span(rect.top, rect.bottom), cols = span(rect.left, rect.right);
+    if (rows > 0 && cols > 0 && rect.left >= 0 && rect.right < page.cols && rect.top >= 0 &&
+        page.index(rect.bottom, rect.right) < page.cells) {
+        // Wholly on the page, each row within the screen's width.
+        for (int32_t r = 0; r < rows; ++r) {
+            int32_t begin = page.index(rect.top + r, rect.left);
+            Run run(page, begin, cols);
+            row_of(r, cols, 0, cols, run);
+        }
+    } else {
+        rect_rows(page, rect, row_of);
+    }
+    if (last >= first) pc_rows_written(page.mem + 2 * first, 2 * static_cast<size_t>(last - first + 1));
+}
+
+}  // namespace
+
+namespace {
+
+// restore_rect_cells through the clip: the cells the windows above hold go
+// into their save-unders.
+[[gnu::noinline, gnu::cold]] void restore_covered(const Page& page, const Rect& rect, const uint8_t* buffer,
+                                                const uint32_t* texts) {
+    Under under;
     rect_rows(page, rect, [&](int32_t r, int32_t cols, int32_t from, int32_t to, const Run& run) {
-        const uint8_t* row = buffer + 2 * static_cast<size_t>(r) * static_cast<size_t>(cols);
+        size_t base = static_cast<size_t>(r) * static_cast<size_t>(cols);
         for (int32_t k = from; k < to; ++k)
-            draw_cell(page, run.begin + k - from, Edit{EDIT_CHAR | EDIT_ATTR, row[2 * k], row[2 * k + 1]}, marks);
+            under.draw(run.begin + k - from, Edit{EDIT_CHAR | EDIT_ATTR, buffer[2 * (base + k)],
+                                                  buffer[2 * (base + k) + 1], texts ? texts[base + k] : 0});
     });
-    marks.done(page);
+    under.done();
 }
 
 }  // namespace
 
 void restore_rect(const Rect& rect, const uint8_t* buffer) {
+    if (buffer && screen_clip.count && clip_meets(rect.top, rect.left, rect.bottom, rect.right)) {
+        Page page;
+        PointerHidden hidden(page, rect.top, rect.left, rect.bottom, rect.right);
+        restore_covered(page, rect, buffer, nullptr);
+        return;
+    }
+    if (cell_tables.any) {
+        restore(rect, buffer, nullptr);
+        return;
+    }
+    // No cell holds a character beyond code page 437: the bytes are all there is.
     if (!buffer) return;
     Page page;
     PointerHidden hidden(page, rect.top, rect.left, rect.bottom, rect.right);
-    if (screen_clip.count && clip_meets(rect.top, rect.left, rect.bottom, rect.right)) {
-        restore_under(page, rect, buffer);
-        return;
-    }
     // Rows that already hold these cells are left alone: only the others
     // are written, and marked with one mark from the first to the last.
     int32_t first = page.cells, last = -1;
@@ -485,15 +550,25 @@ void restore_rect(const Rect& rect, const uint8_t* buffer) {
     } else {
         rect_rows(page, rect, row_of);
     }
-    if (last >= first) pc_written(page.mem + 2 * first, 2 * static_cast<size_t>(last - first + 1));
+    if (last >= first) pc_rows_written(page.mem + 2 * first, 2 * static_cast<size_t>(last - first + 1));
+}
+
+void restore_rect_cells(const Rect& rect, const uint8_t* buffer, const uint32_t* texts) {
+    if (buffer && screen_clip.count && clip_meets(rect.top, rect.left, rect.bottom, rect.right)) {
+        Page page;
+        PointerHidden hidden(page, rect.top, rect.left, rect.bottom, rect.right);
+        restore_covered(page, rect, buffer, texts);
+        return;
+    }
+    restore(rect, buffer, texts);
 }
 
 void invert_cells(int16_t row, int16_t col, int16_t count) {
     Page page;
     Run run(page, page.index(row, col), count);
     PointerHidden hidden(page, run);
-    if (clip_meets(page, run)) {
-        draw_run(page, run, Edit{EDIT_FLIP, 0, 0});
+    if (run.under()) {
+        draw_run(run, Edit{EDIT_FLIP, 0, 0, 0});
         return;
     }
     uint8_t* c = run.cells(page);
@@ -628,52 +703,6 @@ void draw_wrapped_text_cp437(const char* text, const Rect& rect, int16_t attr, i
         put_text_cp437(static_cast<int16_t>(row), static_cast<int16_t>(col), line, static_cast<int16_t>(k), attr,
                        hotattr);
     }
-}
-
-namespace {
-
-// A program's text as codes, converted once before it is measured and
-// drawn: a short text on the stack, a longer one on the heap. An ASCII text
-// is its own codes; where the heap fails the bytes are taken as codes.
-class Codes {
-public:
-    explicit Codes(const char* text) : codes(text) {
-        if (!text) return;
-        size_t n = 0;
-        bool ascii = true;
-        for (; text[n]; ++n) ascii = ascii && static_cast<uint8_t>(text[n]) < 0x80;
-        if (ascii) return;
-        char* buf = n < sizeof small ? small : static_cast<char*>(std::malloc(n + 1));
-        if (!buf) return;
-        if (buf != small) heap = buf;
-        utf8_to_cp437(text, buf, n + 1);
-        codes = buf;
-    }
-    ~Codes() { std::free(heap); }
-    Codes(const Codes&) = delete;
-    Codes& operator=(const Codes&) = delete;
-    const char* get() const { return codes; }
-
-private:
-    const char* codes;
-    char* heap = nullptr;
-    char small[256];
-};
-
-}  // namespace
-
-void put_text(int16_t row, int16_t col, const char* text, int16_t count, int16_t attr, int16_t hotattr) {
-    put_text_cp437(row, col, Codes(text).get(), count, attr, hotattr);
-}
-
-int16_t text_width(const char* text) { return text_width_cp437(Codes(text).get()); }
-
-void draw_centered_text(const char* text, const Rect& rect, int16_t attr, int16_t hotattr) {
-    draw_centered_text_cp437(Codes(text).get(), rect, attr, hotattr);
-}
-
-void draw_wrapped_text(const char* text, const Rect& rect, int16_t attr, int16_t leftalign, int16_t hotattr) {
-    draw_wrapped_text_cp437(Codes(text).get(), rect, attr, leftalign, hotattr);
 }
 
 }  // namespace velm

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "cp437.h"
+
 namespace velm {
 
 // Scan codes of the letter keys A to Z of the US keyboard, in alphabetical order.
@@ -73,5 +75,16 @@ constexpr uint8_t scan_of(uint16_t key) { return static_cast<uint8_t>(key >> 8);
 constexpr uint8_t char_of(uint16_t key) { return static_cast<uint8_t>(key & 0xFF); }
 // The key word of a scan code and a character.
 constexpr uint16_t make_key(uint8_t scan, uint8_t ch) { return static_cast<uint16_t>(scan << 8 | ch); }
+
+// The character a key word stands for, for a key that comes without one (a
+// program's own, a test's, a keypad key): a printable ASCII character; with
+// scan code 0 (a character typed on its own, as with Alt and the keypad) the
+// glyph of its code. 0 for a key without a character: controls, Enter, Tab,
+// Backspace, Esc, the cursor and function keys, KEY_NOCHAR.
+inline char32_t key_word_char(uint16_t key) {
+    uint8_t c = char_of(key);
+    if (c >= 0x20 && c < 0x7F) return c;
+    return scan_of(key) == 0 && c != 0 ? cp437_glyph(c) : 0;
+}
 
 }  // namespace velm

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "screen/cells.h"
+#include "screen/keys.h"
 #include "screen/mouse.h"
 #include "screen/paste.h"
 
@@ -20,7 +22,11 @@ void MemoryDevice::schedule(ScriptItem item) {
     script.insert(pos, std::move(item));
 }
 
-void MemoryDevice::key_at(int64_t at, uint16_t word) { schedule({at, InputItem{INPUT_KEY, word, 0, 0, 0, 0}, {}}); }
+void MemoryDevice::key_at(int64_t at, uint16_t word) { key_at(at, word, key_word_char(word)); }
+
+void MemoryDevice::key_at(int64_t at, uint16_t word, char32_t ch) {
+    schedule({at, InputItem{INPUT_KEY, word, 0, 0, 0, 0, ch}, {}});
+}
 
 void MemoryDevice::keys(const std::vector<uint16_t>& words) {
     for (uint16_t w : words) key(w);
@@ -39,7 +45,8 @@ void MemoryDevice::resize_at(int64_t at, int16_t newrows, int16_t newcols) {
 void MemoryDevice::paste_at(int64_t at, const std::string& utf8) {
     PasteText p;
     paste_add(p, utf8);
-    schedule(ScriptItem{at, InputItem{INPUT_PASTE, 0, static_cast<uint16_t>(p.lacked ? 1 : 0), 0, 0, 0}, p.text});
+    InputItem in{INPUT_PASTE, 0, static_cast<uint16_t>(p.lacked ? 1 : 0), 0, 0, 0, 0};
+    schedule(ScriptItem{at, in, std::move(p)});
 }
 
 size_t MemoryDevice::take_input(InputItem* out, size_t max, uint8_t) {
@@ -51,7 +58,7 @@ size_t MemoryDevice::take_input(InputItem* out, size_t max, uint8_t) {
             dispcols = static_cast<int16_t>(out[n].x);
         }
         bool paste = out[n++].kind == INPUT_PASTE;
-        if (paste) lastpaste = std::move(script.front().text);
+        if (paste) lastpaste = std::move(script.front().paste);
         script.pop_front();
         if (paste) break;
     }
@@ -77,6 +84,8 @@ void MemoryDevice::show(const ScreenImage& image) {
     rows = image.rows;
     cols = image.cols;
     cells.assign(image.cells, image.cells + static_cast<size_t>(rows) * cols * 2);
+    if (image.texts) texts.assign(image.texts, image.texts + static_cast<size_t>(rows) * cols);
+    else texts.clear();
     currow = image.currow;
     curcol = image.curcol;
     curstart = image.curstart;
@@ -96,6 +105,12 @@ uint8_t MemoryDevice::char_at(int row, int col) const {
 uint8_t MemoryDevice::attr_at(int row, int col) const {
     if (row < 0 || col < 0 || row >= rows || col >= cols) return 0;
     return cells[2 * (row * cols + col) + 1];
+}
+
+std::string MemoryDevice::cell_text(int row, int col) const {
+    if (row < 0 || col < 0 || row >= rows || col >= cols) return {};
+    size_t i = static_cast<size_t>(row) * cols + col;
+    return cell_utf8(cells[2 * i], texts.empty() ? 0 : texts[i]);
 }
 
 std::string MemoryDevice::row_text(int row, int col, int count) const {

@@ -21,7 +21,7 @@ namespace velm {
 struct ScriptItem {
     int64_t at;     // virtual ms at which the input arrives
     InputItem input;
-    std::string text;  // a paste's (code page 437)
+    PasteText paste;   // a paste's texts
 };
 
 struct MemoryDevice : Device {
@@ -29,8 +29,10 @@ struct MemoryDevice : Device {
 
     // Script. Times are absolute virtual milliseconds; the plain forms
     // queue input at the present time.
+    // A key carries the character its word stands for (key_word_char), or ch.
     void key_at(int64_t at, uint16_t key);
     void key(uint16_t key) { key_at(clock, key); }
+    void key_at(int64_t at, uint16_t key, char32_t ch);
     void keys(const std::vector<uint16_t>& words);
     // Mouse report at a cell (converted to pixels times 8).
     void mouse_at(int64_t at, uint16_t cond, uint16_t buttons, int16_t row, int16_t col);
@@ -41,6 +43,13 @@ struct MemoryDevice : Device {
     void paste_at(int64_t at, const std::string& utf8);
     void paste(const std::string& utf8) { paste_at(clock, utf8); }
     void advance(int64_t ms) { clock += ms; }
+    // The clock jumps ms ahead and the idle limit with it: a test looks at a
+    // program days or years on without running the ticks between (a
+    // program that sleeps through them sees one late wake-up).
+    void skip(int64_t ms) {
+        clock += ms;
+        idle_limit_ms += ms;
+    }
     bool script_empty() const { return script.empty(); }
 
     // The page as last shown.
@@ -48,12 +57,15 @@ struct MemoryDevice : Device {
     uint8_t attr_at(int row, int col) const;
     std::string row_text(int row, int col = 0, int count = -1) const;  // CP437 bytes
     std::string screen_text() const;  // all rows joined with '\n'
+    // A cell's character as UTF-8, as cell_text (screen/draw.h) reads it:
+    // "" for the second half of a double-width one.
+    std::string cell_text(int row, int col) const;
 
     // Device.
     int64_t clock_ms() override { return clock; }
     int64_t time_of_day_ms() override { return timeofday; }
     size_t take_input(InputItem* out, size_t max, uint8_t shift) override;
-    std::string take_paste() override { return std::move(lastpaste); }
+    PasteText take_paste() override { return std::move(lastpaste); }
     void wait(int64_t until_ms) override;
     void show(const ScreenImage& image) override;
     bool enter() override { entered = true; ++enters; return true; }
@@ -76,7 +88,7 @@ struct MemoryDevice : Device {
     int16_t disprows = 25, dispcols = 80;  // the display's size (any)
     int enters = 0, leaves = 0, shows = 0, waits = 0, bells = 0;
     std::deque<ScriptItem> script;
-    std::string lastpaste;  // text of the paste given out last
+    PasteText lastpaste;  // texts of the paste given out last
     std::function<void(MemoryDevice&)> on_idle;
     int64_t alarm = NO_ALARM;  // for the wait under way only
     std::function<void(MemoryDevice&)> on_show;  // after each show, the page stored
@@ -88,6 +100,7 @@ struct MemoryDevice : Device {
     // Last image shown.
     int16_t rows = 0, cols = 0;
     std::vector<uint8_t> cells;
+    std::vector<uint32_t> texts;  // their characters (ScreenImage::texts), empty when none
     int16_t currow = 0, curcol = 0;
     uint8_t curstart = 0, curend = 0, charheight = 16;
     bool blink = true;

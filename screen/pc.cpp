@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "screen/cells.h"
 #include "screen/device.h"
 #include "screen/keys.h"
 #include "screen/mouse.h"
@@ -21,8 +22,8 @@ namespace {
 struct Paste {
     bool waiting = false;
     bool lacked = false;
-    std::string text;   // the one waiting
-    std::string taken;  // the one the program took last
+    PasteText text;   // the one waiting
+    PasteText taken;  // the one the program took last
 };
 Paste paste;
 
@@ -72,12 +73,13 @@ int screen_rows() {
 
 int keys_waiting() { return (pc.keytail - pc.keyhead + PC_KEYBUF) % PC_KEYBUF; }
 
-void push_key(uint16_t word) {
+void push_key(uint16_t word, char32_t ch) {
     // Ins toggles the Insert state the way the BIOS does when it stores the key.
     if (word == KEY_INSERT) set_bda_byte(BDA_SHIFT, bda_byte(BDA_SHIFT) ^ SHIFT_INSERT);
     int next = (pc.keytail + 1) % PC_KEYBUF;
     if (next == pc.keyhead) return;  // full: pull_input never lets it come to this
     pc.keybuf[pc.keytail] = word;
+    pc.keychars[pc.keytail] = ch;
     pc.keytail = next;
 }
 
@@ -103,7 +105,7 @@ bool pull_input() {
         if (in.kind != INPUT_RESIZE && pc_fit_waiting()) break;
         if (in.kind == INPUT_KEY) {
             if (keys_waiting() == PC_KEYBUF - 1) break;
-            push_key(in.key);
+            push_key(in.key, in.ch);
         } else if (in.kind == INPUT_RESIZE) {
             pc.disprows = static_cast<int16_t>(in.y);
             pc.dispcols = static_cast<int16_t>(in.x);
@@ -144,8 +146,23 @@ bool ending = false;  // the process is ending for a lost terminal
     std::exit(PC_GONE_STATUS);
 }
 
-int64_t tick_time(uint32_t tick) {
-    return pc.clockorigin + static_cast<int64_t>(tick - pc.tickorigin) * PC_TICK_MS;
+int64_t tick_time(uint64_t tick) {
+    return pc.clockorigin + (static_cast<int64_t>(tick) - pc.tickorigin) * PC_TICK_MS;
+}
+
+// The PC's count moves to ticks: the BIOS count in the data area with it,
+// and the midnight flag set when that passed a midnight (several midnights
+// between two looks set it once, as on a PC whose clock interrupt was held
+// off that long).
+void set_ticks(uint64_t ticks, bool poweron) {
+    if (poweron || ticks - pc.daystart >= PC_DAY_TICKS) {
+        pc.daystart = ticks / PC_DAY_TICKS * PC_DAY_TICKS;
+        if (!poweron) set_bda_byte(BDA_MIDNIGHT, 1);
+    }
+    pc.ticks = ticks;
+    auto count = static_cast<uint32_t>(ticks - pc.daystart);
+    set_bda_word(BDA_TICKS, static_cast<uint16_t>(count));
+    set_bda_word(BDA_TICKS + 2, static_cast<uint16_t>(count >> 16));
 }
 
 // The origin is put back to the last tick boundary before power-on, so the
@@ -154,6 +171,7 @@ void set_clock_origin(Device* device) {
     int64_t tod = std::max<int64_t>(device->time_of_day_ms(), 0);
     pc.clockorigin = device->clock_ms() - tod % PC_TICK_MS;
     pc.tickorigin = static_cast<uint32_t>(tod / PC_TICK_MS);
+    set_ticks(pc.tickorigin, true);
 }
 
 void blank(uint8_t* mem, int cells, uint8_t attr) {
@@ -176,6 +194,15 @@ Shown shown;
 }  // namespace
 
 void pc_written(const uint8_t* p, size_t bytes) {
+    if (cell_tables.any && bytes > 0) {
+        // Whole cells: a write that begins at an attribute belongs to its character's cell.
+        size_t odd = static_cast<size_t>(reinterpret_cast<uintptr_t>(p) & 1u);
+        cells_clear(const_cast<uint8_t*>(p - odd), static_cast<int32_t>((bytes + odd + 1) / 2));
+    }
+    pc_rows_written(p, bytes);
+}
+
+void pc_rows_written(const uint8_t* p, size_t bytes) {
     if (!shown.page || bytes == 0) return;
     auto from = reinterpret_cast<uintptr_t>(p), first = reinterpret_cast<uintptr_t>(shown.page);
     if (from + bytes <= first || from >= first + shown.bytes) return;
@@ -198,6 +225,8 @@ bool pc_gone_wait() {
 
 void pc_reset(bool mono) {
     shown = Shown{};
+    cells_drop(SEG_COLOUR);
+    cells_drop(SEG_MONO);
     Device* device = pc.device;
     std::memset(&pc, 0, sizeof pc);
     pc.device = device;
@@ -306,16 +335,19 @@ static void scroll(bool up, uint8_t lines, uint8_t attr, uint8_t top, uint8_t le
     uint8_t* mem = active_page();
     int n = (lines == 0 || lines >= height) ? height : lines;
     auto cell = [&](int row, int col) { return mem + 2 * (row * cols + col); };
+    // A double-width character across the rectangle's side cannot move with half of it.
+    if (cell_tables.any)
+        for (int row = top; row <= b; ++row) cells_cut_edges(cell(row, left), cell(row, r));
     if (n < height) {
         if (up) {
-            for (int row = top; row + n <= b; ++row) std::memmove(cell(row, left), cell(row + n, left), 2 * width);
+            for (int row = top; row + n <= b; ++row) cells_move(cell(row, left), cell(row + n, left), 2 * width);
         } else {
-            for (int row = b; row - n >= top; --row) std::memmove(cell(row, left), cell(row - n, left), 2 * width);
+            for (int row = b; row - n >= top; --row) cells_move(cell(row, left), cell(row - n, left), 2 * width);
         }
     }
     int first = up ? b - n + 1 : top;
     for (int row = first; row < first + n; ++row) blank(cell(row, left), width, attr);
-    pc_written(cell(top, left), static_cast<size_t>(cell(b, r + 1) - cell(top, left)));
+    pc_rows_written(cell(top, left), static_cast<size_t>(cell(b, r + 1) - cell(top, left)));
 }
 
 void bios_scroll_up(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right) {
@@ -354,10 +386,14 @@ bool bios_key_waiting() {
     return keys_waiting() > 0;
 }
 
-uint16_t bios_read_key() {
+uint16_t bios_read_key() { return pc_read_key(nullptr); }
+
+uint16_t pc_read_key(char32_t* ch) {
+    if (ch) *ch = 0;
     for (;;) {
         if (bios_key_waiting()) {
             uint16_t word = pc.keybuf[pc.keyhead];
+            if (ch) *ch = pc.keychars[pc.keyhead];
             pc.keyhead = (pc.keyhead + 1) % PC_KEYBUF;
             return word;
         }
@@ -376,23 +412,38 @@ bool pc_take_paste() {
     if (!paste.waiting) return false;
     paste.waiting = false;
     paste.taken = std::move(paste.text);
-    paste.text.clear();
+    paste.text = PasteText{};
     return paste.lacked;
 }
 
-const char* pc_pasted_text() { return paste.taken.c_str(); }
+const char* pc_pasted_text() { return paste.taken.text.c_str(); }
+
+const char* pc_pasted_text_utf8(bool* lacked) {
+    if (lacked) *lacked = paste.taken.utf8lacked;
+    return paste.taken.utf8.c_str();
+}
+
+uint64_t pc_ticks() {
+    if (!pc.device) return pc.ticks;
+    int64_t elapsed = pc.device->clock_ms() - pc.clockorigin;
+    uint64_t ticks = pc.tickorigin + (elapsed > 0 ? static_cast<uint64_t>(elapsed) / PC_TICK_MS : 0);
+    if (ticks != pc.ticks) set_ticks(ticks, false);
+    return ticks;
+}
 
 uint32_t bios_ticks() {
-    if (pc.device) {
-        int64_t elapsed = std::max<int64_t>(pc.device->clock_ms() - pc.clockorigin, 0);
-        uint32_t ticks = pc.tickorigin + static_cast<uint32_t>(elapsed / PC_TICK_MS);
-        set_bda_word(BDA_TICKS, static_cast<uint16_t>(ticks));
-        set_bda_word(BDA_TICKS + 2, static_cast<uint16_t>(ticks >> 16));
-    }
+    pc_ticks();
     return static_cast<uint32_t>(bda_word(BDA_TICKS)) | static_cast<uint32_t>(bda_word(BDA_TICKS + 2)) << 16;
 }
 
-void pc_wait_until_tick(uint32_t tick) {
+uint32_t bios_read_clock(bool* midnight) {
+    uint32_t count = bios_ticks();
+    if (midnight) *midnight = bda_byte(BDA_MIDNIGHT) != 0;
+    set_bda_byte(BDA_MIDNIGHT, 0);
+    return count;
+}
+
+void pc_wait_until_tick(uint64_t tick) {
     if (!pc.device) return;
     pc_show();
     if (pull_input() || keys_waiting() > 0 || paste.waiting) return;
@@ -401,7 +452,7 @@ void pc_wait_until_tick(uint32_t tick) {
     if (pc.device->clock_ms() >= deadline) return;
     pc.device->wait(deadline);
     pull_input();
-    bios_ticks();
+    pc_ticks();
 }
 
 uint16_t int33_reset() {
@@ -465,6 +516,7 @@ void pc_show() {
     uint8_t page = is_mono() ? 0 : bda_byte(BDA_PAGE);
     ScreenImage image{};
     image.cells = active_page();
+    image.texts = cell_entry(image.cells);
     image.rows = static_cast<int16_t>(screen_rows());
     image.cols = static_cast<int16_t>(screen_cols());
     uint8_t row, col;
@@ -479,6 +531,7 @@ void pc_show() {
     image.need = pc.need;
     image.follows = pc.fit && !is_mono();
     image.resizing = pc_fit_waiting();
+    image.pending = keys_waiting() > 0 || paste.waiting || pc.nextinput.kind != 0;
     size_t bytes = static_cast<size_t>(image.rows) * static_cast<size_t>(image.cols) * 2;
     if (shown.page != image.cells || shown.bytes != bytes || shown.rowbytes != 2 * static_cast<size_t>(image.cols))
         shown.written = ~uint64_t{0};

@@ -30,6 +30,7 @@ constexpr uint16_t BDA_PAGE = 0x62;        // byte: active page
 constexpr uint16_t BDA_CRTC = 0x63;        // word: CRT controller port (3D4h / 3B4h)
 constexpr uint16_t BDA_MODECTL = 0x65;     // byte: copy of the mode-control register
 constexpr uint16_t BDA_TICKS = 0x6C;       // dword: ticks since midnight
+constexpr uint16_t BDA_MIDNIGHT = 0x70;    // byte: 1 once the count has passed midnight
 constexpr uint16_t BDA_ROWS = 0x84;        // byte: rows - 1
 constexpr uint16_t BDA_CHARHEIGHT = 0x85;  // word: scan lines per character
 
@@ -49,6 +50,7 @@ constexpr int TEXT_MAX_COLS = FIT_MAX_COLS;
 constexpr int TEXT_MAX_ROWS = FIT_MAX_ROWS;
 constexpr int PC_KEYBUF = 16;  // slots; one stays free, so 15 keys wait at most
 constexpr int32_t PC_TICK_MS = 55;
+constexpr uint32_t PC_DAY_TICKS = 0x1800B0;  // the BIOS count's day: it restarts at 0 after this
 
 using MouseDriverHandler = void (*)(uint16_t cond, uint16_t buttons, uint16_t x, uint16_t y);
 
@@ -57,6 +59,7 @@ struct Pc {
     std::array<uint8_t, PC_PAGES * PC_PAGESIZE> colourmem;    // segment B800h
     std::array<uint8_t, PC_PAGESIZE> monomem;                 // segment B000h
     std::array<uint16_t, PC_KEYBUF> keybuf;                   // type-ahead buffer
+    std::array<char32_t, PC_KEYBUF> keychars;                 // the character typed with each (0: none)
     int keyhead, keytail;
     InputItem nextinput;      // taken from the device, waiting for room (kind 0: none)
     uint8_t port3b8;          // last value written to the mono mode-control port
@@ -71,6 +74,8 @@ struct Pc {
     // clock
     int64_t clockorigin;      // device clock at power-on
     uint32_t tickorigin;      // tick count at power-on
+    uint64_t ticks;           // pc_ticks when last brought up to date
+    uint64_t daystart;        //   and at the BIOS count's last midnight before it
     bool entered;             // the device shows the program's screen
     Rect need;                // what a display smaller than the screen must show
     bool needgiven;           // the program named it (else the windows' default)
@@ -141,7 +146,12 @@ int pc_pages();
 // displayed page it touches go out at the next show. The BIOS services and
 // the drawing calls say so themselves; a program that writes video memory
 // directly calls this, or its change waits for the next full repaint.
+// It also forgets the characters those cells held beyond code page 437
+// (screen/cells.h): each cell's byte is its character again.
 void pc_written(const uint8_t* p, size_t bytes);
+// Only the marking: for the drawing calls, which keep the cells'
+// characters themselves.
+void pc_rows_written(const uint8_t* p, size_t bytes);
 
 // Video BIOS, interrupt 10h.
 void bios_set_mode(uint8_t mode);                              // 00h
@@ -183,21 +193,34 @@ bool bios_key_waiting();   // 01h
 // Keys in the type-ahead buffer, without pulling input from the device.
 int keys_buffered();
 uint16_t bios_read_key();  // 00h
+// The same, with the character typed in *ch: any character, where the key
+// word has the code page 437 one or KEY_NOCHAR; 0 for a key without one.
+uint16_t pc_read_key(char32_t* ch);
 
-// A paste (code page 437 text) waits behind the keys typed before it.
-// pc_take_paste takes it, returning whether the terminal's text had
-// characters it left out; its text is then pc_pasted_text() until the
-// next is taken.
+// A paste waits behind the keys typed before it. pc_take_paste takes it,
+// returning whether the terminal's text had characters its code page 437
+// text left out; its texts are then pc_pasted_text() (code page 437) and
+// pc_pasted_text_utf8() (every character; *lacked, if given, tells whether
+// something was left out even there: not UTF-8, too long) until the next
+// is taken.
 bool pc_paste_waiting();
 bool pc_take_paste();
 const char* pc_pasted_text();
+const char* pc_pasted_text_utf8(bool* lacked = nullptr);
 
+// The PC's own tick count: ticks since midnight of the day it was switched
+// on. It never restarts; the BIOS count below is this one modulo
+// PC_DAY_TICKS, and each time that restarts the midnight flag is set.
+uint64_t pc_ticks();
 // Tick count since midnight (BIOS data area 6Ch), brought up to date.
 uint32_t bios_ticks();
+// Interrupt 1Ah, function 00h: the BIOS count, and in *midnight whether it
+// passed midnight since the last read (the flag is cleared).
+uint32_t bios_read_clock(bool* midnight);
 
-// Sleeps until input arrives or the tick count reaches tick, whichever is
-// first; shows the page before it sleeps. Never spins.
-void pc_wait_until_tick(uint32_t tick);
+// Sleeps until input arrives or pc_ticks reaches tick, whichever is first;
+// shows the page before it sleeps. Never spins.
+void pc_wait_until_tick(uint64_t tick);
 
 // Mouse driver, interrupt 33h.
 uint16_t int33_reset();                 // 0000h: FFFFh when present

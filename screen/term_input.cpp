@@ -96,11 +96,13 @@ struct Step {
 Step more() { return Step{STEP_MORE, 0}; }
 Step drop(size_t used) { return Step{STEP_DROP, used}; }
 
+// A key whose word says its character, if any (key_word_char).
 Step done(size_t used, uint16_t word) {
     Step s{STEP_DONE, used};
     if (word) {
         s.items[0].kind = INPUT_KEY;
         s.items[0].key = word;
+        s.items[0].ch = key_word_char(word);
         s.count = 1;
     }
     return s;
@@ -167,15 +169,18 @@ Step mouse_code(TermInput& in, size_t used, int code, bool release, int x, int y
     return mouse_report(in, used, M_PRESS, BUTTON[b], x, y);
 }
 
-// A UTF-8 character at p: done (its CP437 code, or KEY_NOCHAR for one code
-// page 437 lacks), more, or drop.
+// A UTF-8 character at p: done (the character, with its CP437 code or
+// KEY_NOCHAR for one code page 437 lacks), more, or drop. A C1 control is
+// no character: KEY_NOCHAR alone, as before.
 Step utf8_char(const uint8_t* p, size_t n, size_t skip) {
     Utf8Seq u = utf8_sequence(p, n);
     if (u.status == UTF8_MORE) return more();
     if (u.status == UTF8_BAD) return drop(skip + u.len);
     if (skip) return drop(skip + u.len);  // Alt with a non-ASCII key: no BIOS word
     int code = cp437_from_typed(u.ch);
-    return done(u.len, code < 0 ? KEY_NOCHAR : static_cast<uint16_t>(code));
+    Step s = done(u.len, code < 0 ? KEY_NOCHAR : static_cast<uint16_t>(code));
+    s.items[0].ch = u.ch < 0xA0 ? 0 : u.ch;
+    return s;
 }
 
 bool numlock(uint8_t shift) { return (shift & SHIFT_NUMLOCK) != 0; }
@@ -578,7 +583,7 @@ void paste_byte(TermInput& in, uint8_t b, std::vector<InputItem>& out) {
         it.kind = INPUT_PASTE;
         it.cond = in.paste.lacked ? 1 : 0;
         out.push_back(it);
-        in.pastes.push_back(std::move(in.paste.text));
+        in.pastes.push_back(std::move(in.paste));
         in.paste = PasteText{};
         in.pasting = false;
         in.pasteend = 0;

@@ -10,7 +10,11 @@
 // pending), or the bytes are dropped whole (unknown or malformed sequences
 // are never typed as letters). Sub-decoders are tried in a fixed order:
 // Esc-prefixed (CSI: mouse, keys; SS3; control strings; Alt), UTF-8, plain
-// bytes. A key's sequence counts only in the forms terminals send for it:
+// bytes. A key item carries the character typed in ch: any character
+// UTF-8 has, with the key word of code page 437 where the code page has
+// that very character and KEY_NOCHAR where it has not; a key with no
+// character (a control, a cursor key) carries 0.
+// A key's sequence counts only in the forms terminals send for it:
 // parameters where that key has them, none where it has none.
 //
 // Control strings (DCS, SOS, OSC, PM, APC: ESC P, X, ], ^, _) are late
@@ -24,8 +28,8 @@
 //
 // Pasted text: with bracketed paste on, the text between ESC[200~ and
 // ESC[201~ is a paste, not keys: it is converted as paste.h says and comes
-// out as one INPUT_PASTE item, its text in pastes (in the order of the
-// items; cond 1 when something was left out). A paste that never ends is
+// out as one INPUT_PASTE item, its texts in pastes (in the order of the
+// items; cond 1 when something was left out of the code page 437 one). A paste that never ends is
 // given up once the input has been quiet for TERM_PASTE_WAIT_MS, and what
 // follows decodes as keys again. A lone end marker is dropped.
 #pragma once
@@ -63,7 +67,7 @@ struct TermInput {
     bool pasting = false;    // between the paste markers
     int pasteend = 0;        // bytes of the end marker matched so far
     PasteText paste;         // the paste so far
-    std::deque<std::string> pastes;  // texts of the INPUT_PASTE items given out, oldest first
+    std::deque<PasteText> pastes;  // texts of the INPUT_PASTE items given out, oldest first
     std::string stringhead;  // a control string's first bytes, enough to tell an answer
     // Answers to the queries the terminal device sends at start.
     int8_t cursorstyle = -1;  // the DECSCUSR style (0-6) the terminal reported; -1 none

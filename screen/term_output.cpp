@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "screen/cells.h"
 #include "screen/cp437.h"
 
 namespace velm {
@@ -89,6 +90,8 @@ struct Frame {
     std::string& out;
     const uint8_t* cells;
     int cursorcell;
+    size_t begun;  // the output's length when the frame began
+    const uint32_t* texts;  // the cells' characters, null for none
 };
 
 // What a cell goes out as. A full block is a space on its colour: no font
@@ -123,7 +126,7 @@ void move_to(Frame& f, int row, int col, bool rewrite = false) {
             int i = row * t.cols + c;
             Out o = out_of(f, i, f.cells[2 * i], f.cells[2 * i + 1]);
             char glyph[3];
-            same = o.pen == t.pen;
+            same = o.pen == t.pen && !(f.texts && f.texts[i]);
             cost += cp437_utf8(o.ch, glyph);
         }
         if (same && cost <= 3) {
@@ -141,6 +144,11 @@ void move_to(Frame& f, int row, int col, bool rewrite = false) {
         out += "\x1b[";
         if (col - t.col > 1) append_num(out, col - t.col);
         out += 'C';
+    } else if (t.row == row && t.row >= 0 && t.col < 0) {
+        // The row is known but not the column (after a wide character): CHA.
+        out += "\x1b[";
+        append_num(out, t.view.left + col + 1);
+        out += 'G';
     } else {
         out += "\x1b[";
         append_num(out, t.view.top + row + 1);
@@ -198,6 +206,95 @@ void put_cell(Frame& f, int index, uint8_t ch, uint8_t attr) {
     // Autowrap is off: at the terminal's last column the cursor stays put.
     if (t.view.left + t.col < t.view.cols - 1) ++t.col;
     else t.col = -1, t.row = -1;
+}
+
+// A cell that may hold a character beyond code page 437, at screen column
+// col of a row whose columns before end are on the terminal. Returns the
+// cells it covered on the terminal (2 for a double-width character).
+int put_char_cell(Frame& f, int index, int col, int end) {
+    uint32_t e = f.texts ? f.texts[index] : 0;
+    uint8_t ch = f.cells[2 * index], attr = f.cells[2 * index + 1];
+    if (!(e & CELL_ID) || (e & CELL_CUT)) {
+        put_cell(f, index, ch, attr);
+        return 1;
+    }
+    bool wide = (e & CELL_WIDE) != 0;
+    // Half of a double-width character, the other half cropped away: a blank.
+    if ((e & CELL_TAIL) || (wide && col + 1 >= end)) {
+        put_cell(f, index, ' ', attr);
+        return 1;
+    }
+    TermOutput& t = f.t;
+    int pen = pen_of(attr, t.blink);
+    if (t.pen != pen) {
+        change_colour(t, pen, f.out);
+        t.pen = pen;
+    }
+    if (t.blockfg == index) t.blockfg = -1;
+    std::string_view g = grapheme_text(e);
+    f.out.append(g.data(), g.size());
+    Utf8Seq first = utf8_sequence(reinterpret_cast<const uint8_t*>(g.data()), g.size());
+    if (wide || first.len != g.size()) {
+        // Terminals differ on the widths of these: the column is found again.
+        t.col = -1;
+    } else if (t.view.left + t.col < t.view.cols - 1) {
+        ++t.col;
+    } else {
+        t.col = -1, t.row = -1;
+    }
+    return wide ? 2 : 1;
+}
+
+// Kept apart from the code page 437 loops, which stay as lean as they were.
+[[gnu::noinline]] void repaint_with_texts(Frame& f, const ScreenImage& image, int r0, int r1, int c0, int c1) {
+    for (int r = r0; r < r1; ++r) {
+        move_to(f, r, c0);
+        for (int c = c0; c < c1; ++c) {
+            // Cells the terminal's cursor passed in an unknown column are reached again.
+            if (f.t.col < 0) move_to(f, r, c);
+            c += put_char_cell(f, r * image.cols + c, c, c1) - 1;
+        }
+    }
+}
+
+// The changes of a screen whose cells hold characters beyond code page 437
+// (or held them when last shown), cell by cell.
+[[gnu::noinline]] void encode_changes_with_texts(Frame& f, const ScreenImage& image, int r0, int r1, int c0, int c1) {
+    TermOutput& t = f.t;
+    size_t ncells = static_cast<size_t>(image.rows) * static_cast<size_t>(image.cols);
+    if (t.showntexts.size() != ncells) t.showntexts.assign(ncells, 0);
+    auto note = [&](int i) {
+        t.shown[2 * i] = image.cells[2 * i];
+        t.shown[2 * i + 1] = image.cells[2 * i + 1];
+        t.showntexts[i] = f.texts ? f.texts[i] : 0;
+    };
+    for (int r = r0; r < r1; ++r) {
+        if (r < 64 && !((image.written >> r) & 1)) continue;
+        for (int c = c0; c < c1; ++c) {
+            int i = r * image.cols + c;
+            uint32_t e = f.texts ? f.texts[i] : 0;
+            if (t.shown[2 * i] == image.cells[2 * i] && t.shown[2 * i + 1] == image.cells[2 * i + 1] &&
+                t.showntexts[i] == e)
+                continue;
+            if ((e & CELL_TAIL) && c > c0 && (f.texts[i - 1] & CELL_WIDE)) {
+                // Only the second half changed (its colour): the character goes again.
+                move_to(f, r, c - 1);
+                put_char_cell(f, i - 1, c - 1, c1);
+                note(i - 1);
+                note(i);
+                continue;
+            }
+            move_to(f, r, c, true);
+            int w = put_char_cell(f, i, c, c1);
+            note(i);
+            if (w == 2) {
+                note(i + 1);
+                ++c;
+            }
+        }
+    }
+    if (!f.texts && std::all_of(t.showntexts.begin(), t.showntexts.end(), [](uint32_t x) { return x == 0; }))
+        t.showntexts.clear();
 }
 
 // One axis of a view: where the screen's first cell goes on the terminal.
@@ -307,6 +404,49 @@ void send_caret_colour(TermOutput& t, int32_t rgb, std::string& out) {
 
 }  // namespace
 
+namespace {
+
+// The hardware cursor after the cells: hidden (and parked), or shown in its
+// shape and colour. Kept out of line: the cell loops stay as tight as they
+// were before the cursor had more to do.
+[[gnu::noinline]] void place_cursor(Frame& f, const ScreenImage& image, const TermView& view, int8_t look) {
+    TermOutput& t = f.t;
+    std::string& out = f.out;
+    if (look == TERM_CURSOR_HIDDEN) {
+        if (t.cursor != TERM_CURSOR_HIDDEN) out += SEQ_CURSOR_HIDE;
+        if (out.size() != f.begun) t.parked = false;
+        if (t.park && !t.parked) {
+            out += SEQ_PARK;
+            t.row = -view.top;
+            t.col = -view.left;
+            t.parked = true;
+        }
+    } else {
+        t.parked = false;
+        int i = f.cursorcell;
+        if (image.cells[2 * i] == FULL_BLOCK && t.blockfg != i && !(f.texts && f.texts[i])) {
+            // A full block sent while the cursor was elsewhere: again, in its colour.
+            move_to(f, image.currow, image.curcol);
+            put_cell(f, i, image.cells[2 * i], image.cells[2 * i + 1]);
+        }
+        move_to(f, image.currow, image.curcol);
+        bool block = look == TERM_CURSOR_BLOCK;
+        if (t.shapes && block != t.block) {
+            out += block ? SEQ_SHAPE_BLOCK : t.userstyle >= 0 ? term_cursor_style(t.userstyle) : SEQ_SHAPE_OWN;
+            t.block = block;
+            t.shaped = true;
+        }
+        if (t.carets) {
+            int32_t rgb = caret_rgb(image.cells[2 * i + 1], image.blink);
+            if (rgb != t.caretrgb) send_caret_colour(t, rgb, out);
+        }
+        if (t.cursor != look) out += SEQ_CURSOR_SHOW;
+    }
+    t.cursor = look;
+}
+
+}  // namespace
+
 void term_output_encode(TermOutput& t, const ScreenImage& image, std::string& out) {
     TermView whole;
     whole.rows = image.rows;
@@ -321,11 +461,11 @@ void term_output_encode(TermOutput& t, const ScreenImage& image, const TermView&
     // The part of the screen the terminal has room for.
     int r0 = std::max(0, -view.top), r1 = std::min<int>(image.rows, view.rows - view.top);
     int c0 = std::max(0, -view.left), c1 = std::min<int>(image.cols, view.cols - view.left);
-    size_t begun = out.size();
     int8_t look = term_cursor_look(image);
     if (look != TERM_CURSOR_HIDDEN && (image.currow < r0 || image.currow >= r1 || image.curcol < c0 || image.curcol >= c1))
         look = TERM_CURSOR_HIDDEN;  // cropped away
-    Frame f{t, out, image.cells, look == TERM_CURSOR_HIDDEN ? -1 : image.currow * image.cols + image.curcol};
+    Frame f{t, out, image.cells, look == TERM_CURSOR_HIDDEN ? -1 : image.currow * image.cols + image.curcol,
+            out.size(), image.texts};
     if (!t.valid || !sameview || t.rows != image.rows || t.cols != image.cols || t.blink != image.blink) {
         term_output_invalidate(t);
         t.rows = image.rows;
@@ -333,17 +473,25 @@ void term_output_encode(TermOutput& t, const ScreenImage& image, const TermView&
         t.blink = image.blink;
         t.view = view;
         t.shown.assign(image.cells, image.cells + ncells * 2);
+        if (image.texts) t.showntexts.assign(image.texts, image.texts + ncells);
+        else t.showntexts.clear();
         out += SEQ_RESET_CLEAR;
         // After SGR 0 the terminal's default colours stand: the pen stays unknown.
         if (view.top <= 0 && view.left <= 0) t.row = -view.top, t.col = -view.left;
-        for (int r = r0; r < r1; ++r) {
-            move_to(f, r, c0);
-            for (int c = c0; c < c1; ++c) {
-                int i = r * image.cols + c;
-                put_cell(f, i, image.cells[2 * i], image.cells[2 * i + 1]);
+        if (f.texts) {
+            repaint_with_texts(f, image, r0, r1, c0, c1);
+        } else {
+            for (int r = r0; r < r1; ++r) {
+                move_to(f, r, c0);
+                for (int c = c0; c < c1; ++c) {
+                    int i = r * image.cols + c;
+                    put_cell(f, i, image.cells[2 * i], image.cells[2 * i + 1]);
+                }
             }
         }
         t.valid = true;
+    } else if (image.texts || !t.showntexts.empty()) {
+        encode_changes_with_texts(f, image, r0, r1, c0, c1);
     } else {
         size_t rowbytes = static_cast<size_t>(image.cols) * 2;
         for (int r = r0; r < r1; ++r) {
@@ -374,37 +522,10 @@ void term_output_encode(TermOutput& t, const ScreenImage& image, const TermView&
             }
         }
     }
-    if (look == TERM_CURSOR_HIDDEN) {
-        if (t.cursor != TERM_CURSOR_HIDDEN) out += SEQ_CURSOR_HIDE;
-        if (out.size() != begun) t.parked = false;
-        if (t.park && !t.parked) {
-            out += SEQ_PARK;
-            t.row = -view.top;
-            t.col = -view.left;
-            t.parked = true;
-        }
-    } else {
-        t.parked = false;
-        int i = f.cursorcell;
-        if (image.cells[2 * i] == FULL_BLOCK && t.blockfg != i) {
-            // A full block sent while the cursor was elsewhere: again, in its colour.
-            move_to(f, image.currow, image.curcol);
-            put_cell(f, i, image.cells[2 * i], image.cells[2 * i + 1]);
-        }
-        move_to(f, image.currow, image.curcol);
-        bool block = look == TERM_CURSOR_BLOCK;
-        if (t.shapes && block != t.block) {
-            out += block ? SEQ_SHAPE_BLOCK : t.userstyle >= 0 ? term_cursor_style(t.userstyle) : SEQ_SHAPE_OWN;
-            t.block = block;
-            t.shaped = true;
-        }
-        if (t.carets) {
-            int32_t rgb = caret_rgb(image.cells[2 * i + 1], image.blink);
-            if (rgb != t.caretrgb) send_caret_colour(t, rgb, out);
-        }
-        if (t.cursor != look) out += SEQ_CURSOR_SHOW;
-    }
-    t.cursor = look;
+    // Most frames leave a hidden cursor as it was.
+    if (look == TERM_CURSOR_HIDDEN && t.cursor == TERM_CURSOR_HIDDEN && (!t.park || (t.parked && out.size() == f.begun)))
+        return;
+    place_cursor(f, image, view, look);
 }
 
 }  // namespace velm

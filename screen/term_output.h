@@ -13,6 +13,13 @@
 // terminal, so a user's 16-colour theme cannot make the PC's pairs
 // unreadable. Bit 7 is a bright background or, while blinking is on, ESC[5m.
 //
+// Each cell's character goes out in UTF-8: a code page 437 byte as its
+// glyph, a character beyond it (ScreenImage::texts) as its grapheme. After
+// a double-width one, or a grapheme of several characters, where the
+// terminal's cursor stands is not assumed: the next cell is reached by
+// column (CHA) or position. A double-width character whose other half the
+// view crops away goes out as a space.
+//
 // The screen may be larger or smaller than the terminal: a view says where
 // the screen's corner stands on the terminal; cells outside the terminal
 // are not sent, and the rest of the terminal keeps its default colours.
@@ -34,6 +41,7 @@ struct TermView {
 
 struct TermOutput {
     std::vector<uint8_t> shown;  // (character, attribute) pairs the terminal shows
+    std::vector<uint32_t> showntexts;  // and their characters (ScreenImage::texts); empty while none
     int16_t rows = 0, cols = 0;  // size of shown
     bool valid = false;          // false: the next encode repaints everything
     bool blink = false;          // attribute meaning shown was drawn with

@@ -3,8 +3,12 @@
 //
 // Invariants: nothing is written while the terminal is not in our modes
 // (before enter, after leave, while suspended) or once it is dead; every
-// show is one write; a resize, a resume or the end of the size notice
-// repaints everything. While the terminal is too small for what must be
+// frame is one write; a resize, a resume or the end of the size notice
+// repaints everything. Output goes at the terminal's pace: while input
+// waits to be taken (decoded here, unread in the tty, or in the PC's
+// keyboard buffer) a frame is held back, for FRAME_LAG_MS at most, and
+// goes with the next one, or before the next wait sleeps; a key typed
+// alone is read, then its frame written, with nothing between. While the terminal is too small for what must be
 // seen the program is held: its clock stands still and what is read is
 // dropped (keys with one bell), until a resize lets it be seen again.
 #include "screen/terminal_device.h"
@@ -100,6 +104,11 @@ struct TerminalDevice : Device {
     bool inputready = true;  // the terminal may hold unread input
     bool readable = false;   // the last wait saw input there: no need to ask again before reading
     std::string frame;
+    // A frame held back while input waited, its written rows those of every
+    // image held since it was last sent.
+    bool late = false;
+    ScreenImage lateimage{};
+    int64_t latesince = 0;         // monotonic ms when the first image was held
 
     bool nomouse = false;  // inside GNU screen, where reporting would hold Esc back
 
@@ -300,12 +309,20 @@ struct TerminalDevice : Device {
                     return;
                 }
             }
-            ssize_t n = read(infd, buf, std::min(room, sizeof buf));
+            size_t ask = std::min(room, sizeof buf);
+            ssize_t n = read(infd, buf, ask);
             if (n > 0) {
                 lastbyte = monotonic_ms();
                 term_input_feed(dec, buf, static_cast<size_t>(n), shift, into);
                 take_answers();
                 known = false;
+                // Less than asked for: the tty held no more. Asking again
+                // would cost a poll for every key typed alone; what comes
+                // later, a wait sees.
+                if (static_cast<size_t>(n) < ask) {
+                    inputready = false;
+                    return;
+                }
                 continue;
             }
             if (n == 0 && known) {
@@ -361,11 +378,11 @@ struct TerminalDevice : Device {
         return n;
     }
 
-    std::string take_paste() override {
+    PasteText take_paste() override {
         if (dec.pastes.empty()) return {};
-        std::string text = std::move(dec.pastes.front());
+        PasteText texts = std::move(dec.pastes.front());
         dec.pastes.pop_front();
-        return text;
+        return texts;
     }
 
     void wait(int64_t until_ms) override {
@@ -376,6 +393,7 @@ struct TerminalDevice : Device {
             return;
         }
         if (qhead < queue.size()) return;
+        if (late) show_frame(lateimage, false);  // nothing waits any more: the user sees it before we sleep
         int64_t timeout = until_ms - clock_ms();
         bool reading = live();
         if (reading && term_input_pending(dec))
@@ -411,7 +429,14 @@ struct TerminalDevice : Device {
         noticecols = needcols;
     }
 
-    void show(const ScreenImage& image) override {
+    void show(const ScreenImage& image) override { show_frame(image, true); }
+
+    // Input waits to be taken: the program will show again soon.
+    bool input_waits(const ScreenImage& image) const { return image.pending || qhead < queue.size() || inputready; }
+
+    void show_frame(const ScreenImage& image, bool mayhold) {
+        bool waslate = late;
+        late = false;
         if (!live()) {
             // The rows this image marks as written would be missed later.
             term_output_invalidate(enc);
@@ -429,6 +454,7 @@ struct TerminalDevice : Device {
         int needrows, needcols;
         lastimage = image;
         lastimage.cells = nullptr;
+        lastimage.texts = nullptr;
         shown = true;
         if (!term_view_of(image, termrows, termcols, &view, &needrows, &needcols)) {
             if (!noticeshown || needrows != noticerows || needcols != noticecols) show_notice(needrows, needcols);
@@ -440,7 +466,16 @@ struct TerminalDevice : Device {
             dec.left = view.left;
             dec.rows = image.rows;
             dec.cols = image.cols;
-            term_output_encode(enc, image, view, frame);
+            ScreenImage now = image;
+            if (waslate) now.written |= lateimage.written;
+            int64_t ms = monotonic_ms();
+            if (!waslate) latesince = ms;
+            if (mayhold && input_waits(image) && ms - latesince < FRAME_LAG_MS) {
+                late = true;
+                lateimage = now;
+                return;
+            }
+            term_output_encode(enc, now, view, frame);
             if (enc.shaped && !shapestep) push_shape_step();
             if (enc.careted && !caretstep) {
                 term_restore_push(CARET_SET, CARET_UNDO);
@@ -483,6 +518,7 @@ struct TerminalDevice : Device {
     void leave() override {
         if (!entered) return;
         entered = false;
+        late = false;  // the program's screen goes; enter repaints it all
         set_held(false);
         term_restore_end();
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "screen/cells.h"
 #include "screen/mouse.h"
 #include "screen/pc.h"
 
@@ -44,6 +45,8 @@ bool bios_set_text_size(int rows, int cols) {
     int size = page_bytes(rows, cols);
     int page = bda_byte(BDA_PAGE);
     if (page >= PC_PAGES || page * size > 0xFFFF) return false;
+    // Every page is blank after, and the memory may move.
+    cells_drop(SEG_COLOUR);
     size_t need = static_cast<size_t>(std::max(page + 1, LARGE_PAGES)) * static_cast<size_t>(size);
     pc.largemem = need > pc.colourmem.size();
     // Only as much as the mode needs, and none once the adapter's own will do.

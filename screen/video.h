@@ -1,5 +1,6 @@
 // The system's view of the video adapter and the video BIOS.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "rect.h"
 
@@ -29,11 +30,15 @@ extern int16_t video_page;      // page for the cursor services
 // solid itself; with shadow set, the cells of solid moved one row down and
 // two columns right keep the window's attribute but show the character
 // drawn under them, and its other cells outside solid show through. A null
-// saved drops what is drawn under the window (closing it repaints).
+// saved drops what is drawn under the window (closing it repaints). *texts
+// holds the characters of saved beyond code page 437 (one entry a cell, as
+// save_rect_cells lays them out), made with make when the first such
+// character is drawn there; texts is null where none are kept.
 struct ScreenCover {
     Rect rect;
     Rect solid;
     uint8_t* saved;
+    uint32_t** texts;
     int16_t shadow;
 };
 // The windows above the drawing, lowest first; none (count 0) outside the
@@ -41,6 +46,7 @@ struct ScreenCover {
 struct ScreenClip {
     const ScreenCover* covers;
     int16_t count;
+    void* (*make)(size_t bytes);  // zero-filled memory or null
 };
 extern ScreenClip screen_clip;
 

@@ -162,7 +162,9 @@ TestMachine::~TestMachine() {
     pc_attach(nullptr);
 }
 
-void press_key(TestMachine& m, uint16_t key) { pace(m, InputItem{INPUT_KEY, key, 0, 0, 0, 0}); }
+void press_key(TestMachine& m, uint16_t key) { press_char(m, key, key_word_char(key)); }
+
+void press_char(TestMachine& m, uint16_t key, char32_t ch) { pace(m, InputItem{INPUT_KEY, key, 0, 0, 0, 0, ch}); }
 
 void press_keys(TestMachine& m, std::initializer_list<uint16_t> keys) {
     for (uint16_t k : keys) press_key(m, k);
@@ -170,17 +172,21 @@ void press_keys(TestMachine& m, std::initializer_list<uint16_t> keys) {
 
 void type_text(TestMachine& m, std::string_view text) {
     for (TextReader r(text); !r.done();) {
+        auto at = reinterpret_cast<const uint8_t*>(r.p);
+        char32_t ch = *at < 0x80 ? *at : cp437_glyph(*at);
+        if (r.utf8 && *at >= 0x80) ch = utf8_sequence(at, static_cast<size_t>(r.end - r.p)).ch;
         int16_t code = r.next_typed();
         uint16_t k = code < 0 ? KEY_NOCHAR : key_char(static_cast<char>(code));
-        if (k) press_key(m, k);
+        bool control = ch < 0x20 || (ch >= 0x7F && ch < 0xA0);
+        if (k) press_char(m, k, control ? 0 : ch);
     }
 }
 
 void paste_text(TestMachine& m, std::string_view utf8) {
     PasteText p;
     paste_add(p, std::string(utf8));
-    pace(m, InputItem{INPUT_PASTE, 0, static_cast<uint16_t>(p.lacked ? 1 : 0), 0, 0, 0});
-    m.dev.pastes.push_back(std::move(p.text));
+    pace(m, InputItem{INPUT_PASTE, 0, static_cast<uint16_t>(p.lacked ? 1 : 0), 0, 0, 0, 0});
+    m.dev.pastes.push_back(std::move(p));
 }
 
 void click_at(TestMachine& m, int16_t row, int16_t col) {
@@ -189,6 +195,34 @@ void click_at(TestMachine& m, int16_t row, int16_t col) {
 }
 
 void click_at(TestMachine& m, Point cell) { click_at(m, cell.row, cell.col); }
+
+void right_click_at(TestMachine& m, int16_t row, int16_t col) {
+    pace(m, mouse_item(MOUSE_COND_RIGHT_DOWN, MOUSE_BUTTON_RIGHT, row, col));
+    pace(m, mouse_item(MOUSE_COND_RIGHT_UP, 0, row, col));
+}
+
+void right_click_at(TestMachine& m, Point cell) { right_click_at(m, cell.row, cell.col); }
+
+namespace {
+
+// The first cell at or below row where text begins, or {-1, -1}.
+Point find_text_from(const TestMachine& m, int row, std::string_view text) {
+    std::string codes = utf8_to_cp437(text);
+    for (int r = row; r < m.dev.rows; ++r) {
+        size_t at = shown_text(m, r).find(codes);
+        if (at != std::string::npos) return {static_cast<int16_t>(r), static_cast<int16_t>(at)};
+    }
+    return {-1, -1};
+}
+
+}  // namespace
+
+void choose_menu(TestMachine& m, std::string_view title, std::string_view item) {
+    Point t = find_text_from(m, 0, title);
+    click_at(m, t.row == 0 ? t : Point{-1, -1});
+    std::string wanted(item);
+    m.dev.steps.push_front([&m, wanted] { click_at(m, find_text_from(m, 1, wanted)); });
+}
 
 void mouse_down(TestMachine& m, int16_t row, int16_t col) {
     m.dev.held |= MOUSE_BUTTON_LEFT;
@@ -215,6 +249,11 @@ void resize_terminal(TestMachine& m, int16_t rows, int16_t cols) {
     m.dev.disprows = rows;
     m.dev.dispcols = cols;
     pace(m, InputItem{INPUT_RESIZE, 0, 0, 0, static_cast<uint16_t>(cols), static_cast<uint16_t>(rows)});
+}
+
+void pass_time(TestMachine& m, int64_t ms) {
+    m.dev.skip(ms);
+    if (m.dev.lastprogress >= 0) m.dev.lastprogress += ms;
 }
 
 void when_quiet(TestMachine& m, std::function<void()> step) {

@@ -75,7 +75,7 @@ uint16_t key_ctrl(char c);
 struct TestDevice : MemoryDevice {
     using MemoryDevice::MemoryDevice;
     std::deque<InputItem> paced;               // kit input not yet delivered
-    std::deque<std::string> pastes;            // texts of the pastes in paced, in order
+    std::deque<PasteText> pastes;              // texts of the pastes in paced, in order
     std::deque<std::function<void()>> steps;   // to run at quiet moments
     uint16_t held = 0;                         // buttons down in the paced input
     int64_t patience_ms = 60 * 1000;
@@ -100,15 +100,21 @@ struct TestMachine {
     TestMachine& operator=(const TestMachine&) = delete;
 };
 
-// Input, in order, at the program's own pace.
+// Input, in order, at the program's own pace. A key carries the character
+// its word stands for (key_word_char, screen/keys.h); press_char gives it
+// another one, as the terminal does for a character code page 437 lacks.
 void press_key(TestMachine& m, uint16_t key);
 void press_keys(TestMachine& m, std::initializer_list<uint16_t> keys);
+void press_char(TestMachine& m, uint16_t key, char32_t ch);
 // Each character of a text as its key, the text read as the library reads a
-// program's (screen/cp437.h): its code page 437 code through key_char, and
-// KEY_NOCHAR for a character the code page lacks, as the terminal gives it.
+// program's (screen/cp437.h), as the terminal gives it: any character of any
+// script, one key each (a combining mark is a key of its own), carrying the
+// character; its word the code page 437 one through key_char where the code
+// page has that very character, KEY_NOCHAR where not. Tab, Enter and
+// Backspace ('\t', '\n' or '\r', '\b') carry none; other controls type nothing.
 void type_text(TestMachine& m, std::string_view text);
-// A paste of UTF-8 text (the terminal's bracketed paste): for the focused
-// edit box, nothing anywhere else.
+// A paste of UTF-8 text (the terminal's bracketed paste), any script: for
+// the focused edit box, nothing anywhere else.
 void paste_text(TestMachine& m, std::string_view utf8);
 // A left click (press and release) at a cell of the screen.
 void click_at(TestMachine& m, int16_t row, int16_t col);
@@ -118,12 +124,29 @@ void click_at(TestMachine& m, Point cell);
 void mouse_down(TestMachine& m, int16_t row, int16_t col);
 void mouse_move(TestMachine& m, int16_t row, int16_t col);
 void mouse_up(TestMachine& m, int16_t row, int16_t col);
+// A right click (press and release) at a cell: a pop-up menu's, as a rule.
+void right_click_at(TestMachine& m, int16_t row, int16_t col);
+void right_click_at(TestMachine& m, Point cell);
+// Clicks a title of the menu bar (its text on the top row), and at the
+// quiet moment after, before any other step, the item of the menu that
+// opened (the first cell below the top row where its text begins, as shown
+// without its '&'). Either not shown: the test fails where the click finds
+// nothing ({-1, -1}).
+void choose_menu(TestMachine& m, std::string_view title, std::string_view item);
 // Wheel notches at a cell: negative up (away from the user), positive down.
 void wheel_at(TestMachine& m, int16_t row, int16_t col, int notches);
 // The terminal takes a size (any): at once for a program not yet started
 // (ui_start with UI_TERMSIZE takes it), and for one running in order with
 // the input given before, as when the user resizes the window.
 void resize_terminal(TestMachine& m, int16_t rows, int16_t cols);
+
+// Virtual time passes at once, as if the program had slept through it with
+// nothing due: the clock jumps ms ahead (the idle limit and the patience
+// with it) and no tick between is run, so a test can look at a program
+// that has run for days or years (pass_time(m, 400 * DAY_MS)). A timer
+// whose time came in between gives its one late message at the next poll.
+constexpr int64_t DAY_MS = 24LL * 3600 * 1000;
+void pass_time(TestMachine& m, int64_t ms);
 
 // Runs step at the next quiet moment after the steps given before it.
 void when_quiet(TestMachine& m, std::function<void()> step);

@@ -256,6 +256,36 @@ TEST(GameRun, ANewPieceFallsAtOnce) {
     EXPECT_EQ(s.run(), 0);
 }
 
+// A game left running for a month (now_ms has restarted from 0 since) and
+// for 400 days falls as it does on its first day, new pieces included.
+TEST(GameRun, GravityKeepsItsPaceForMonths) {
+    std::vector<int64_t> firstday;  // gaps between player 0's steps down
+    for (int64_t days : {0, 30, 400}) {
+        SCOPED_TRACE(days);
+        GameScript s;
+        const int64_t later = days * DAY_MS;
+        std::vector<int64_t> steps, gaps;
+        int16_t lasty = 0;
+        s.every = [&] {
+            if (s.now() < T0 + 55 + later) return;
+            keep_alive(players[1]);
+            if (players[0].y == lasty + 1) steps.push_back(s.now());
+            lasty = players[0].y;
+        };
+        s.at(T0 + 55, [&] { s.m.dev.skip(later); });
+        s.quit_at(T0 + later + 10000);
+        EXPECT_EQ(s.run(), 0);
+        // From the first landing on (the time jump puts the first piece out
+        // of step): the new piece's first step, then the beat.
+        for (size_t i = 1; i < steps.size(); ++i)
+            if (!gaps.empty() || steps[i] - steps[i - 1] > 385) gaps.push_back(steps[i] - steps[i - 1]);
+        ASSERT_GE(gaps.size(), 8u) << "a piece landed and the next one fell";
+        gaps.resize(8);
+        if (days == 0) firstday = gaps;
+        EXPECT_EQ(gaps, firstday);
+    }
+}
+
 TEST(GameRun, LevelStepKeys) {
     GameScript s;
     s.at(T0 + 55, [&] {

@@ -32,26 +32,28 @@ Place find_cells(const TmuxCells& cells, const std::u32string& text) {
 // Trailing blanks kept: the background's colour reaches the last column.
 TmuxCells whole_cells(TmuxSession& t) { return parse_cells(t.tmux("capture-pane -t 0 -p -e -N")); }
 
-// The title where a 70 x 23 dialog centred on rows x cols has it: on its
-// second row, centred in the bar over its columns 2-65.
+// The title where a 70 x 22 dialog centred between the menu bar and the
+// key help of rows x cols has it: on its second row, centred in the bar
+// over its columns 2-65.
 Place title_at(int rows, int cols) {
-    int top = (rows - 23) / 2, left = (cols - 70) / 2;
+    int top = 1 + (rows - 2 - 22) / 2, left = (cols - 70) / 2;
     return {top + 1, left + 2 + (64 - static_cast<int>(TITLE.size())) / 2};
 }
 
 const std::u32string HELP = U" Tab next  Alt+letter jump";
 
 // Whether the whole screen of that size is painted: the title where the
-// size puts it, every row, the background's colour in the corners above
-// the key help, the key help on the last row to its last column, and also
+// size puts it, every row, the menu bar on the top row, the background's
+// colour in the corners between the bar and the key help, the key help on
+// the last row to its last column, and also
 // (when given). The title shows before the rows under it are written, so
 // it alone says too little.
 bool painted(const TmuxCells& cells, int rows, int cols, const std::u32string& also) {
     Place title = find_cells(cells, TITLE), want = title_at(rows, cols);
     if (title.row != want.row || title.col != want.col || static_cast<int>(cells.size()) < rows) return false;
-    int desk = cell_at(cells, 0, 0).bg;
-    if (desk == -1) return false;
-    for (int r : {0, rows - 2})
+    int desk = cell_at(cells, 1, 0).bg;
+    if (desk == -1 || find_cells(cells, U" File  Help ").row != 0) return false;
+    for (int r : {1, rows - 2})
         for (int c : {0, cols - 1})
             if (cell_at(cells, r, c).bg != desk) return false;
     if (find_cells(cells, HELP).row != rows - 1) return false;
@@ -77,11 +79,14 @@ void expect_fills(TmuxSession& t, int rows, int cols, const std::u32string& also
     Place title = find_cells(cells, TITLE), want = title_at(rows, cols);
     ASSERT_EQ(title.row, want.row) << t.capture();
     ASSERT_EQ(title.col, want.col) << t.capture();
-    // The background to every corner above the key help, in its colour
-    // (not the terminal's default).
-    TmuxCell desk = cell_at(cells, 0, 0);
+    // The menu bar on the top row; the background to every corner between
+    // it and the key help, in its colour (not the terminal's default).
+    EXPECT_EQ(find_cells(cells, U" File  Help ").row, 0) << t.capture();
+    EXPECT_EQ(cell_at(cells, 0, cols - 1).bg, cell_at(cells, 0, 0).bg);
+    TmuxCell desk = cell_at(cells, 1, 0);
     EXPECT_NE(desk.bg, -1);
-    for (int r : {0, rows - 2})
+    EXPECT_NE(desk.bg, cell_at(cells, 0, 0).bg);
+    for (int r : {1, rows - 2})
         for (int c : {0, cols - 1}) {
             TmuxCell x = cell_at(cells, r, c);
             EXPECT_EQ(x.bg, desk.bg) << r << ", " << c;
@@ -109,7 +114,7 @@ TEST(GallerySizeTmux, FillsTheTerminalAndFollowsItsResizes) {
     // list, on the dialog's row 5 + 3, column 44, at 200 x 60.
     t.tmux("resize-window -t 0 -x 200 -y 60");
     expect_fills(t, 60, 200);
-    int top = (60 - 23) / 2, left = (200 - 70) / 2;
+    int top = 1 + (60 - 2 - 22) / 2, left = (200 - 70) / 2;
     std::string at = std::to_string(left + 44 + 1) + ";" + std::to_string(top + 5 + 3 + 1);
     t.send_bytes("\x1b[<0;" + at + "M");
     t.send_bytes("\x1b[<0;" + at + "m");

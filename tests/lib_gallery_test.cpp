@@ -1,6 +1,6 @@
 // The gallery's dialog on the memory device: reading texts as UTF-8 shows
-// every page of a session exactly as reading them byte for byte did, and a
-// name typed in UTF-8 comes back in UTF-8.
+// every page of a session exactly as reading them byte for byte did, a
+// name typed in UTF-8 comes back in UTF-8, and its menus act.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,6 +84,64 @@ TEST(GalleryDialog, ANameTypedInUtf8ComesBackInUtf8) {
     Choice c = run_gallery();
     EXPECT_EQ(c.result, ID_OK);
     EXPECT_EQ(c.name, name);
+}
+
+// File's Reset puts every control back as it started, the list's pop-up
+// moves it, Help's About shows its box, and Quit (its key or its hint)
+// ends the dialog as Cancel does.
+TEST(GalleryDialog, ItsMenusAct) {
+    for (bool byhint : {false, true}) {
+        SCOPED_TRACE(byhint ? "the hint" : "Alt+X");
+        TestMachine m;
+        ASSERT_EQ(ui_start(UI_BACKGROUND | UI_MENUBAR | UI_STATUSBAR), 0);
+        show_help();
+        std::string start;
+        Point banana{};
+        when_quiet(m, [&] {
+            start = shown_screen(m);
+            EXPECT_EQ(find_text(m, "F10 Menu  Alt+X Quit  Tab next").row, 24);
+            type_text(m, "Ada\tpw");
+            press_keys(m, {key_alt('t'), key_alt('h'), key_alt('d'), key_alt('f'), KEY_END});
+        });
+        when_quiet(m, [&] {
+            EXPECT_NE(shown_screen(m), start);
+            choose_menu(m, "File", "Reset");
+        });
+        when_quiet(m, [&] {
+            EXPECT_EQ(shown_screen(m), start) << "every control as it started";
+            banana = find_text(m, "Banana");
+            right_click_at(m, banana);
+        });
+        when_quiet(m, [&] {
+            EXPECT_EQ(find_text(m, "First").row, banana.row + 1) << "the pop-up's corner at the click";
+            click_at(m, find_text(m, "Last"));
+        });
+        when_quiet(m, [&] {
+            EXPECT_NE(find_text(m, "Strawberry").row, -1);
+            choose_menu(m, "Help", "About");
+        });
+        when_quiet(m, [&] {
+            EXPECT_NE(find_text(m, "Every control of the velm library in one dialog.").row, -1);
+            EXPECT_NE(find_text(m, "About").row, -1);
+            press_key(m, KEY_ESC);
+        });
+        when_quiet(m, [&] {
+            EXPECT_EQ(find_text(m, "Every control").row, -1);
+            if (byhint)
+                click_at(m, find_text(m, "Alt+X Quit"));
+            else
+                press_key(m, key_alt('x'));
+        });
+        Choice c = run_gallery();
+        EXPECT_EQ(c.result, ID_CANCEL);
+        EXPECT_EQ(c.name, "");
+        EXPECT_EQ(c.password, "");
+        EXPECT_TRUE(c.sound);
+        EXPECT_FALSE(c.tips);
+        EXPECT_EQ(c.level, "Normal");
+        EXPECT_EQ(c.percent, 0);
+        EXPECT_EQ(c.fruit, "Strawberry");
+    }
 }
 
 }  // namespace

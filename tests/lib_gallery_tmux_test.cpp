@@ -37,7 +37,7 @@ constexpr int TIPS_COL = 12, TIPS_ROW = 11;
 constexpr int EASY_COL = 29, EASY_ROW = 10;
 constexpr int LIST_COL = 50, LIST_FIRST_ROW = 7, LIST_LAST_ROW = 18;
 constexpr int ADVANCE_COL = 34, ADVANCE_ROW = 16;
-constexpr int OK_COL = 28, OK_ROW = 21;
+constexpr int OK_COL = 28, OK_ROW = 20;
 constexpr int BAR_COL = 70;  // the list's own scroll bar; its down arrow on LIST_LAST_ROW
 
 // Row (1-based) of the pane as text.
@@ -173,7 +173,8 @@ TEST(GalleryTmux, QuickClicksOnTheArrowAndTheWheel) {
 
 TEST(GalleryTmux, AsksFor80x24ThenEscapeCancels) {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    // The dialog and the key help under it need 24 rows (the help all 80 columns).
+    // The menu bar, the dialog and the key help under it need 24 rows (the
+    // help all 80 columns).
     TmuxSession t(command, 23, 80);
     ASSERT_TRUE(t.ok());
     ASSERT_TRUE(t.wait_for("gallery needs 80 x 24;")) << t.capture();

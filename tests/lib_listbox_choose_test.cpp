@@ -20,7 +20,7 @@ constexpr int16_t TOP_ROW = 4, ITEM_COL = 16;
 
 struct Note {
     int32_t code;
-    int16_t current;
+    int32_t current;
     bool operator==(const Note&) const = default;
 };
 std::vector<Note> notes;

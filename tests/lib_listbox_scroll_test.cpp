@@ -27,7 +27,7 @@ constexpr int16_t TOP_ROW = 4, BOTTOM_ROW = 13, BAR_COL = 32, ITEM_COL = 20;
 
 struct Note {
     int32_t code;
-    int16_t current;
+    int32_t current;
     bool operator==(const Note&) const = default;
 };
 std::vector<Note> notes;

@@ -44,6 +44,48 @@ TEST(PcClock, NoDriftOverADay) {
     EXPECT_EQ(bios_ticks(), static_cast<uint32_t>(24LL * 3600 * 1000 / 55));
 }
 
+// The BIOS count restarts after 1800B0h ticks and sets the midnight flag,
+// which a read of the clock gives and clears; the PC's own count goes on.
+TEST(PcClock, BiosCountRestartsAtMidnightPcTicksGoOn) {
+    TestMachine m(false, 24LL * 3600 * 1000 - 30);  // switched on just before the day's end
+    auto at_tick = [&](uint64_t t) {
+        m.dev.skip(pc.clockorigin + (static_cast<int64_t>(t) - pc.tickorigin) * 55 - m.dev.clock);
+    };
+    struct Case {
+        const char* name;
+        uint64_t tick;  // pc_ticks
+        uint32_t count;
+        bool midnight;  // the flag the read gives
+    };
+    const Case cases[] = {
+        {"the last tick of the day", PC_DAY_TICKS - 1, PC_DAY_TICKS - 1, false},
+        {"midnight", PC_DAY_TICKS, 0, true},
+        {"the tick after", PC_DAY_TICKS + 1, 1, false},
+        {"the next day's last tick", 2 * PC_DAY_TICKS - 1, PC_DAY_TICKS - 1, false},
+        {"400 midnights on", 401ULL * PC_DAY_TICKS + 5, 5, true},
+    };
+    bool midnight = true;
+    EXPECT_EQ(bios_read_clock(&midnight), pc.tickorigin);
+    EXPECT_FALSE(midnight) << "not at power-on";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        at_tick(c.tick);
+        EXPECT_EQ(pc_ticks(), c.tick);
+        EXPECT_EQ(bios_ticks(), c.count);
+        EXPECT_EQ(bda_word(BDA_TICKS), static_cast<uint16_t>(c.count));
+        EXPECT_EQ(bda_word(BDA_TICKS + 2), c.count >> 16);
+        EXPECT_EQ(bios_read_clock(&midnight), c.count);
+        EXPECT_EQ(midnight, c.midnight);
+        bios_read_clock(&midnight);
+        EXPECT_FALSE(midnight) << "the read cleared it";
+    }
+    // A sleep to the next tick crosses midnight as any other.
+    at_tick(PC_DAY_TICKS * 3 - 1);
+    pc_wait_until_tick(pc_ticks() + 1);
+    EXPECT_EQ(pc_ticks(), 3ULL * PC_DAY_TICKS);
+    EXPECT_EQ(bios_ticks(), 0u);
+}
+
 TEST(PcKeyboard, BufferHoldsFifteenKeysTheRestWaitInOrder) {
     TestMachine m;
     for (uint16_t i = 0; i < 20; ++i) m.dev.key(0x1E61 + i);
@@ -74,15 +116,15 @@ TEST(PcKeyboard, ReadKeySleepsUntilTheKeyArrives) {
 TEST(PcWait, SleepsToTheTickOrUntilInput) {
     TestMachine m;
     m.dev.clock = 10;
-    pc_wait_until_tick(bios_ticks() + 1);
+    pc_wait_until_tick(pc_ticks() + 1);
     EXPECT_EQ(m.dev.clock, 55);
     EXPECT_EQ(bios_ticks(), 1u);
     m.dev.key_at(70, 0x1E61);
-    pc_wait_until_tick(bios_ticks() + 1);
+    pc_wait_until_tick(pc_ticks() + 1);
     EXPECT_EQ(m.dev.clock, 70);
     EXPECT_TRUE(bios_key_waiting());
     // A waiting key means no sleep at all.
-    pc_wait_until_tick(bios_ticks() + 1);
+    pc_wait_until_tick(pc_ticks() + 1);
     EXPECT_EQ(m.dev.clock, 70);
 }
 
@@ -268,7 +310,7 @@ TEST(PcGoneDeathTest, TheWaitAfterTheLastLetThroughEndsTheProcess) {
         void (*wait)();
     } cases[] = {
         {"key reads, no handler", false, [] { bios_read_key(); }},
-        {"tick waits, a handler", true, [] { pc_wait_until_tick(bios_ticks() + 100); }},
+        {"tick waits, a handler", true, [] { pc_wait_until_tick(pc_ticks() + 100); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,7 +319,7 @@ TEST(PcGoneDeathTest, TheWaitAfterTheLastLetThroughEndsTheProcess) {
                 TestMachine m;
                 if (c.handler) pc_set_gone_handler(count_gone);
                 bios_set_page(1);  // the program's screen entered
-                for (int i = 0; i < 2 * PC_GONE_WAITS; ++i) pc_wait_until_tick(bios_ticks() + 1);
+                for (int i = 0; i < 2 * PC_GONE_WAITS; ++i) pc_wait_until_tick(pc_ticks() + 1);
                 m.dev.key_at(m.dev.clock, 0x1E61);
                 m.dev.isgone = true;
                 if (bios_read_key() != 0x1E61) std::_Exit(2);

@@ -57,7 +57,7 @@ void text(int row, int col, const char* s) {
     text(0, 0, "READY");
     text(24, 70, "BOTTOM");
     fcntl(control, F_SETFL, fcntl(control, F_GETFL) | O_NONBLOCK);
-    uint32_t last = 0;
+    uint64_t last = 0;
     for (bool first = true;; first = false) {
         if (bios_key_waiting() && (bios_read_key() & 0xFF) == 'x') _exit(0);
         char cmd[32];
@@ -65,10 +65,10 @@ void text(int row, int col, const char* s) {
         int rows, cols;
         if (n > 0 && (cmd[n] = 0, std::sscanf(cmd, "%d %d", &rows, &cols) == 2))
             set_needed_rect({0, 0, static_cast<int16_t>(rows - 1), static_cast<int16_t>(cols - 1)});
-        uint32_t now = bios_ticks();
+        uint64_t now = pc_ticks();
         if (first || now != last) {
             char line[32];
-            int len = std::snprintf(line, sizeof line, "%u\n", now);
+            int len = std::snprintf(line, sizeof line, "%llu\n", static_cast<unsigned long long>(now));
             if (write(report, line, static_cast<size_t>(len)) != len) _exit(91);
             last = now;
         }

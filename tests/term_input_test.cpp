@@ -523,7 +523,7 @@ TEST(TermInput, BracketedPasteIsTextNotKeys) {
                 term_input_feed(in, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), 0, out);
             EXPECT_EQ(words(out), c.items) << c.note << (bytewise ? " (bytewise)" : "");
             std::string texts;
-            for (const std::string& t : in.pastes) texts += (texts.empty() ? "" : "|") + t;
+            for (const PasteText& t : in.pastes) texts += (texts.empty() ? "" : "|") + t.text;
             EXPECT_EQ(texts, c.text) << c.note << (bytewise ? " (bytewise)" : "");
             EXPECT_FALSE(term_input_pending(in)) << c.note;
         }
@@ -553,7 +553,9 @@ TEST(TermInput, APasteLongerThanAnyFieldIsCut) {
     term_input_feed(in, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, out);
     EXPECT_EQ(words(out), "paste(lacked)");
     ASSERT_EQ(in.pastes.size(), 1u);
-    EXPECT_EQ(in.pastes.front().size(), PASTE_MAX);
+    EXPECT_EQ(in.pastes.front().text.size(), PASTE_MAX);
+    EXPECT_EQ(in.pastes.front().utf8, std::string(PASTE_MAX, 'a'));
+    EXPECT_TRUE(in.pastes.front().utf8lacked) << "the UTF-8 text is cut at the same length";
 }
 
 TEST(TermInput, OverlongSequenceIsSkippedToItsEnd) {

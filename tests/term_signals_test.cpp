@@ -76,7 +76,7 @@ void ignore_mouse(uint16_t, uint16_t, uint16_t, uint16_t) {}
     text(0, 0, "READY");
     text(24, 70, "BOTTOM");
     for (;;) {
-        while (!bios_key_waiting()) pc_wait_until_tick(bios_ticks() + 1);
+        while (!bios_key_waiting()) pc_wait_until_tick(pc_ticks() + 1);
         uint8_t c = bios_read_key() & 0xFF;
         if (c == 'x') std::exit(3);
         if (c == 'b') {

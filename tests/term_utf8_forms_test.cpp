@@ -72,7 +72,10 @@ TEST(Utf8Forms, PastedTheLongerFormsAreLeftOutAndNoted) {
         ASSERT_EQ(out[0].kind, INPUT_PASTE) << c.note;
         ASSERT_EQ(in.pastes.size(), 1u) << c.note;
         bool kept = c.read && c.read[0] != '\xFE';  // a character of the code page
-        EXPECT_EQ(in.pastes.front(), kept ? std::string("x") + c.read + "y" : "xy") << c.note;
+        EXPECT_EQ(in.pastes.front().text, kept ? std::string("x") + c.read + "y" : "xy") << c.note;
+        // The UTF-8 text keeps every character, and leaves out what is none.
+        EXPECT_EQ(in.pastes.front().utf8, std::string("x") + (c.read ? c.bytes : "") + "y") << c.note;
+        EXPECT_EQ(in.pastes.front().utf8lacked, c.read == nullptr) << c.note;
         EXPECT_EQ(out[0].cond, kept ? 0 : 1) << "noted as left out: " << c.note;
     }
     // The paste on its own, as the edit box takes it.

@@ -1,10 +1,11 @@
 #!/bin/sh
 # Installs what building and testing need, when it is missing.
+# libutf8proc-dev: its static library is built into velm (no runtime package).
 # As root it uses apt-get; otherwise it says exactly what to install.
 set -u
 # libclang-rt-14-dev for the tests too: its FuzzedDataProvider.h lets the
 # fuzz targets' kept inputs replay under g++.
-need="cmake g++ make libgtest-dev libvterm-dev libclang-rt-14-dev tmux screen strace groff-base pkgconf dpkg-dev file lintian"
+need="cmake g++ make libutf8proc-dev libgtest-dev libvterm-dev libclang-rt-14-dev tmux screen strace groff-base pkgconf dpkg-dev file lintian"
 case "${1:-}" in
   --fuzz) need="$need clang" ;;
   --bench) need="$need libbenchmark-dev valgrind" ;;

@@ -16,7 +16,7 @@ namespace velm {
 UiState ui{};
 Window*& focus_cache = ui.lasting.focuscache;
 Window*& capture = ui.lasting.capture;
-int32_t& timer_last = ui.lasting.timerlast;
+int64_t& timer_last = ui.lasting.timerlast;
 bool& wake_each_tick = ui.lasting.wakeeachtick;
 int32_t& ui_alloc_budget = ui.lasting.allocbudget;
 int32_t& ui_alloc_live = ui.lasting.alloclive;
@@ -25,6 +25,7 @@ const int32_t timer_period = 62;
 void ui_reset() {
     ui = UiState{.lasting = UiLasting{.alloclive = ui.lasting.alloclive}};
     mouse_set_post(post_mouse_event);
+    menu_reset();
 }
 
 void* ui_alloc(size_t size) {
@@ -51,6 +52,10 @@ constexpr Scheme colour_check_scheme = {0xF0, 0x0F, 0xF0, 0xF8};
 constexpr Scheme colour_list_scheme = {0xF0, 0x0F, 0xF0, 0xF8};
 constexpr Scheme mono_check_scheme = {0x70, 0x07, 0x70, 0x78};
 constexpr Scheme mono_list_scheme = {0x70, 0x07, 0x70, 0x78};
+// Menus (the bar and its drop-downs): a hot letter, a chosen item or lit
+// title, a hot letter on it, a disabled item.
+constexpr Scheme colour_menu_scheme = {0xF4, 0x2F, 0x2E, 0xF8};
+constexpr Scheme mono_menu_scheme = {0x7F, 0x07, 0x0F, 0x78};
 
 struct ClassRecord {
     uint16_t idclass;
@@ -69,8 +74,8 @@ constexpr ClassRecord class_table[] = {
      nullptr, nullptr},
     {CLASS_STATUSBAR, "STATUSBAR", statusbar_handler, {0x70, 0x07, 0x70, 0x78}, {0x70, 0x07, 0x70, 0x78}, nullptr,
      nullptr},
-    {CLASS_MENUBAR, "MENUBAR", menubar_handler, {0xF0, 0xF0, 0xF0, 0xF0}, {0x70, 0x07, 0x70, 0x78}, nullptr,
-     nullptr},
+    {CLASS_MENUBAR, "MENUBAR", menubar_handler, {0xF0, 0xF0, 0xF0, 0xF0}, {0x70, 0x07, 0x70, 0x78},
+     &colour_menu_scheme, &mono_menu_scheme},
     {CLASS_TOOLBAR, "TOOLBAR", toolbar_handler, {0x70, 0x70, 0x70, 0x70}, {0x70, 0x07, 0x70, 0x78}, nullptr,
      nullptr},
     {CLASS_TITLEBAR, "TITLEBAR", titlebar_handler, {0x1F, 0x1F, 0x1F, 0x1F}, {0x1F, 0x7F, 0x78, 0x78}, nullptr,

@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "screen/video.h"
+#include "ui/alloc.h"
 #include "ui/controls/controls.h"
 #include "ui/window.h"
 
@@ -41,7 +42,7 @@ bool room_for(int32_t n) {
 ScreenCover cover_of(const Window* w) {
     bool framed = w->idclass == CLASS_WINDOW;
     return ScreenCover{w->rectwin, framed ? window_frame_rect(w) : w->rectwin, w->saveunder,
-                       static_cast<int16_t>(framed && (w->style & WS_SHADOW) ? 1 : 0)};
+                       const_cast<uint32_t**>(&w->savetexts), static_cast<int16_t>(framed && (w->style & WS_SHADOW) ? 1 : 0)};
 }
 
 }  // namespace
@@ -58,7 +59,7 @@ void clip_under(const Window* dialog) {
         if (n == INT16_MAX || !room_for(n + 1)) break;
         covers[n++] = cover_of(w);
     }
-    screen_clip = {covers, n};
+    screen_clip = {covers, n, ui_alloc};
 }
 
 void forget_drawing(const Window* w) {

@@ -206,7 +206,7 @@ void show_window(Window* w, int16_t on) {
         covers_changed();
         if (w == top && w->saveunder) {
             DrawingFor drawing(w);
-            save_rect(w->rectwin, w->saveunder);
+            save_under(w, w->rectwin);
         }
         paint_windows(w);
         return;
@@ -227,7 +227,7 @@ void show_window(Window* w, int16_t on) {
     } else if (w->saveunder) {
         {
             DrawingFor drawing(w);
-            restore_rect(w->rectwin, w->saveunder);
+            restore_under(w);
         }
         paint_windows(w->next);
     } else {

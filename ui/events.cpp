@@ -21,9 +21,11 @@
 #include <algorithm>
 #include <string>
 
+#include "screen/keys.h"
 #include "screen/mouse.h"
 #include "screen/pc.h"
 #include "ui/clip.h"
+#include "ui/controls/menu.h"
 #include "ui/queue.h"
 #include "ui/resize.h"
 #include "ui/window.h"
@@ -49,6 +51,28 @@ int16_t queue_slot(Event* slot) {
 }
 
 bool have_queue() { return ui.event_queue && ui.queue_size > 0; }
+
+// The key being handled: its word and character, set for the time its
+// handler runs (handlers nest: a control passes a key up to its parent).
+struct KeyNow {
+    bool on;
+    uint16_t word;
+    char32_t ch;
+};
+KeyNow keynow{};
+
+// Runs a handler for a key, with typed_char its character: ch when the
+// event carries one, else the one the word stands for, or the key's being
+// handled when that is the same key passed on.
+int16_t key_handler(Window* w, int16_t wparam, int32_t lparam, Window* other, char32_t ch) {
+    KeyNow saved = keynow;
+    auto word = static_cast<uint16_t>(wparam);
+    if (ch) keynow = KeyNow{true, word, ch};
+    else if (!keynow.on || keynow.word != word) keynow = KeyNow{true, word, key_word_char(word)};
+    int16_t r = w->msghandler(w, MSG_KEY, wparam, lparam, other);
+    keynow = saved;
+    return r;
+}
 
 struct CondMessage {
     uint16_t cond;
@@ -135,40 +159,67 @@ Window* set_event(Event* e, Window* window, int16_t msg, int16_t wparam, int32_t
     e->wparam = wparam;
     e->lparam = lparam;
     e->other = other;
+    e->keychar = 0;
     return other;
 }
 
 
 namespace {
 
-constexpr uint32_t NEVER_TICKS = 3600 * 1000 / PC_TICK_MS;  // "only input" still wakes hourly
+constexpr uint64_t NEVER_TICKS = 3600 * 1000 / PC_TICK_MS;  // "only input" still wakes hourly
+constexpr int64_t NEVER_MS = INT64_MAX;
+constexpr int64_t CYCLE_TICKS = NOW_MS_CYCLE / PC_TICK_MS;
 
-}  // namespace
+constexpr int64_t HALF_CYCLE = NOW_MS_CYCLE / 2;
 
-void wake_at(int32_t ms) {
+// The now_ms64 time that a now_ms time stands for: of all those now_ms
+// gives that value, the nearest to now.
+int64_t ms64_of(int32_t ms) {
+    if (ms == WAKE_NEVER) return NEVER_MS;
+    uint64_t ticks = pc_ticks();
+    // From now to ms, brought within half a cycle either way (a value
+    // now_ms never gives may need two turns).
+    int64_t d = ms - static_cast<int64_t>(ticks < CYCLE_TICKS ? ticks : ticks % CYCLE_TICKS) * PC_TICK_MS;
+    if (d > HALF_CYCLE) d -= NOW_MS_CYCLE;
+    while (d < -HALF_CYCLE) d += NOW_MS_CYCLE;
+    return static_cast<int64_t>(ticks) * PC_TICK_MS + d;
+}
+
+// The first tick time at which ms have passed since start, both now_ms64.
+int64_t due_time64(int64_t start, int64_t ms) {
+    return (start / PC_TICK_MS + (std::max<int64_t>(ms, 0) + PC_TICK_MS - 1) / PC_TICK_MS) * PC_TICK_MS;
+}
+
+void wake_at64(int64_t ms) {
     ui.lasting.wakeat = ui.lasting.wakesaid ? std::min(ui.lasting.wakeat, ms) : ms;
     ui.lasting.wakesaid = true;
 }
 
-void sleep_until(int32_t ms) {
-    uint32_t now = bios_ticks();
-    uint32_t tick = now + 1;
+void sleep_until64(int64_t ms) {
+    uint64_t now = pc_ticks();
+    uint64_t tick = now + 1;
     if (!ui.lasting.wakeeachtick) {
-        if (ms == WAKE_NEVER) {
+        if (ms == NEVER_MS) {
             tick = now + NEVER_TICKS;
         } else if (ms > 0) {
             // now_ms counts whole ticks, so a time falls due at the tick that starts at or after it.
-            auto due = static_cast<uint32_t>((static_cast<int64_t>(ms) + PC_TICK_MS - 1) / PC_TICK_MS);
-            tick = std::max(tick, due);
+            tick = std::max(tick, static_cast<uint64_t>((ms + PC_TICK_MS - 1) / PC_TICK_MS));
         }
     }
     pc_wait_until_tick(tick);
 }
 
+}  // namespace
+
+void wake_at(int32_t ms) { wake_at64(ms64_of(ms)); }
+
+void sleep_until(int32_t ms) { sleep_until64(ms64_of(ms)); }
+
 int16_t send_message(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
     if (!is_window(window) || !window->msghandler || (other && !is_window(other))) return 0;
     if (msg == MSG_PAINT && !is_visible(window)) return 0;
     DrawingFor drawing(window);
+    if (msg == MSG_KEY) return key_handler(window, wparam, lparam, other, 0);
     return window->msghandler(window, msg, wparam, lparam, other);
 }
 
@@ -183,7 +234,7 @@ int16_t set_timer(Window* w, int16_t id, int32_t period) {
         if (!t.window && !slot) slot = &t;
     }
     if (!slot) return 0;
-    *slot = WindowTimer{w, id, period, now_ms() + period};
+    *slot = WindowTimer{w, id, period, now_ms64() + period};
     return 1;
 }
 
@@ -209,7 +260,7 @@ namespace {
 WindowTimer* next_timer() {
     WindowTimer* first = nullptr;
     for (WindowTimer& t : ui.timers)
-        if (t.window && (!first || t.next - first->next < 0)) first = &t;
+        if (t.window && (!first || t.next < first->next)) first = &t;
     return first;
 }
 
@@ -217,22 +268,27 @@ WindowTimer* next_timer() {
 // now: a loop that was busy for several periods gets one message.
 bool post_due_timer() {
     WindowTimer* t = next_timer();
-    int32_t now = now_ms();
-    if (!t || now - t->next < 0) return false;
-    while (now - t->next >= 0) t->next += t->period;
-    post_event(t->window, MSG_TIMER, t->id, now, nullptr);
+    int64_t now = now_ms64();
+    if (!t || now < t->next) return false;
+    t->next += ((now - t->next) / t->period + 1) * t->period;
+    post_event(t->window, MSG_TIMER, t->id, now_ms(), nullptr);
     return true;
 }
 
 }  // namespace
 
 void poll_input() {
-    int32_t due = ui.lasting.wakesaid ? ui.lasting.wakeat : 0;
+    int64_t due = ui.lasting.wakesaid ? ui.lasting.wakeat : 0;
     ui.lasting.wakesaid = false;
     if (bios_key_waiting()) {
-        uint16_t key = bios_read_key();
+        char32_t ch = 0;
+        uint16_t key = pc_read_key(&ch);
         uint8_t shift = bda_byte(BDA_SHIFT);
-        post_event(nullptr, MSG_KEY, static_cast<int16_t>(key), shift, nullptr);
+        if (Event* slot = have_queue() ? free_slot() : nullptr) {
+            set_event(slot, nullptr, MSG_KEY, static_cast<int16_t>(key), shift, nullptr);
+            slot->keychar = ch;
+            queue_slot(slot);
+        }
         return;
     }
     if (follow_resize()) return;
@@ -244,22 +300,23 @@ void poll_input() {
         return;
     }
     Window* held = get_capture();
-    if (held && elapsed_ms(ui.lasting.timerlast) > timer_period) {
-        ui.lasting.timerlast = now_ms();
-        post_event(held, MSG_TIMER, 0, ui.lasting.timerlast, nullptr);
+    if (held && now_ms64() - ui.lasting.timerlast > timer_period) {
+        ui.lasting.timerlast = now_ms64();
+        post_event(held, MSG_TIMER, 0, now_ms(), nullptr);
         return;
     }
     if (post_due_timer()) return;
     if (event_pending()) return;
     // Nothing new and nothing to do: sleep until input or what is due next.
-    if (held) due = std::min(due, due_time(ui.lasting.timerlast, timer_period + 1));
+    if (held) due = std::min(due, due_time64(ui.lasting.timerlast, timer_period + 1));
     if (WindowTimer* t = next_timer()) due = std::min(due, t->next);
-    sleep_until(due);
+    sleep_until64(due);
 }
 
 void dispatch_event(const Event* e) {
     if (!e || (e->window && !is_window(e->window))) return;
     Window* target = e->window;
+    if (!target && menu_input(e)) return;  // the menus' keys and bars come before any window
     if (!target) {
         if ((e->msg >= MSG_LBUTTONDOWN && e->msg <= MSG_MOUSEMOVE) || e->msg == MSG_MOUSEWHEEL)
             target = window_at_point(e->lparam);
@@ -269,10 +326,18 @@ void dispatch_event(const Event* e) {
     if (!target || !target->msghandler) return;
     if (e->msg == MSG_PAINT && !is_visible(target)) return;  // a deferred repaint of a window hidden since
     DrawingFor drawing(target);
+    if (e->msg == MSG_KEY) {
+        key_handler(target, e->wparam, e->lparam, nullptr, e->keychar);
+        return;
+    }
     target->msghandler(target, e->msg, e->wparam, e->lparam, nullptr);
 }
 
 const char* pasted_text() { return pc_pasted_text(); }
+
+const char* pasted_text_utf8(bool* lacked) { return pc_pasted_text_utf8(lacked); }
+
+char32_t typed_char() { return keynow.on ? keynow.ch : 0; }
 
 static_assert(UI_GONE_STATUS == PC_GONE_STATUS);
 
@@ -285,11 +350,11 @@ int16_t run_modal(int32_t timeout) {
         pc_gone_wait();  // begun after the end, it counts as a wait: a loop of boxes would spin
         return ID_GONE;
     }
-    int32_t start = now_ms();
+    int64_t start = now_ms64();
     Event e{};
     do {
         if (ui.lasting.gone) return ID_GONE;
-        wake_at(timeout != 0 ? due_time(start, timeout) : WAKE_NEVER);
+        wake_at64(timeout != 0 ? due_time64(start, timeout) : NEVER_MS);
         poll_input();
         if (ui.lasting.gone) return ID_GONE;  // heard in this poll's key check
         if (event_pending()) {
@@ -297,7 +362,7 @@ int16_t run_modal(int32_t timeout) {
             take_event(&e);
             dispatch_event(&e);
         }
-        if (timeout != 0 && elapsed_ms(start) >= timeout) {
+        if (timeout != 0 && now_ms64() - start >= timeout) {
             Window* focus = get_focus();
             if (focus && focus->parent) {
                 Window q{};
@@ -311,19 +376,41 @@ int16_t run_modal(int32_t timeout) {
     return e.wparam;
 }
 
-int32_t now_ms() { return static_cast<int32_t>(bios_ticks() * static_cast<uint32_t>(PC_TICK_MS)); }
+namespace {
 
-// Our tick count never restarts while the program runs (it starts at the
-// time of day and only grows), so no midnight wrap allowance is needed.
+// The tick of a now_ms time within the cycle (a negative value, which
+// now_ms never gives, as the one it gives a cycle away; the top few above
+// the cycle stay at its end, which the callers' turn takes in).
+int64_t cycle_tick(int32_t ms) {
+    if (ms >= 0) return static_cast<uint32_t>(ms) / static_cast<uint32_t>(PC_TICK_MS);
+    return ms / PC_TICK_MS + CYCLE_TICKS;
+}
+
+// Now's place in the cycle, in ticks (the first cycle needs no division:
+// the game asks several times a pass).
+int64_t now_cycle_tick() {
+    uint64_t t = pc_ticks();
+    return static_cast<int64_t>(t < CYCLE_TICKS ? t : t % CYCLE_TICKS);
+}
+
+}  // namespace
+
+int64_t now_ms64() { return static_cast<int64_t>(pc_ticks()) * PC_TICK_MS; }
+
+int32_t now_ms() { return static_cast<int32_t>(now_cycle_tick() * PC_TICK_MS); }
+
+// A count that is smaller than the start's has restarted since: the
+// cycle is the wrap allowance, as a day is for the PC's count.
 int32_t elapsed_ms(int32_t start) {
-    int32_t startticks = start / PC_TICK_MS;
-    int32_t ticks = static_cast<int32_t>(bios_ticks());
-    return static_cast<int32_t>(static_cast<uint32_t>(ticks - startticks) * static_cast<uint32_t>(PC_TICK_MS));
+    int64_t d = now_cycle_tick() - cycle_tick(start);
+    if (d < 0) d += CYCLE_TICKS;
+    return static_cast<int32_t>(d * PC_TICK_MS);
 }
 
 int32_t due_time(int32_t start, int32_t ms) {
-    int32_t ticks = std::max(ms, 0) / PC_TICK_MS + (std::max(ms, 0) % PC_TICK_MS != 0);
-    return (start / PC_TICK_MS + ticks) * PC_TICK_MS;
+    int64_t t = cycle_tick(start) + (std::max<int64_t>(ms, 0) + PC_TICK_MS - 1) / PC_TICK_MS;
+    while (t >= CYCLE_TICKS) t -= CYCLE_TICKS;
+    return static_cast<int32_t>(t * PC_TICK_MS);
 }
 
 }  // namespace velm

@@ -73,13 +73,13 @@ void move_window(Window* top, const Rect& rect) {
     if (top->saveunder) {
         // Under the windows above it, if any, like everything drawn for it.
         DrawingFor drawing(top);
-        restore_rect(top->rectwin, top->saveunder);
+        restore_under(top);
         if (cells_of(rect) != cells_of(top->rectwin)) {
-            ui_free(top->saveunder);
+            free_under(top);
             top->saveunder = cells_of(rect) > 0 ? static_cast<uint8_t*>(ui_alloc(cells_of(rect) * 2)) : nullptr;
             covers_changed();
         }
-        if (top->saveunder) save_rect(rect, top->saveunder);
+        save_under(top, rect);
     }
     set_window_rect(top, rect);
     paint_windows(top);
@@ -93,10 +93,7 @@ bool follow_resize() {
     ui.screen_cols = static_cast<int16_t>(vs.columns);
     ui.screen_rows = static_cast<int16_t>(vs.rows);
     keep_to_edges();
-    for (Window* w = ui.window_list; w; w = w->next) {
-        ui_free(w->saveunder);
-        w->saveunder = nullptr;
-    }
+    for (Window* w = ui.window_list; w; w = w->next) free_under(w);
     covers_changed();
     park_cursor();
     tell_top_windows();

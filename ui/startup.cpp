@@ -7,6 +7,7 @@
 // place (monochrome) the screen is cleared at the end instead.
 #include <cstring>
 
+#include "screen/cells.h"
 #include "screen/draw.h"
 #include "screen/mouse.h"
 #include "screen/pc.h"
@@ -36,7 +37,7 @@ void copy_previous_page(const VideoState& vs) {
     if (!segment || vs.pagestart < vs.pagesize) return;
     size_t end = static_cast<size_t>(vs.pagestart) + vs.pagesize;
     if (end > pc_segment_size(vs.segment)) return;
-    std::memmove(segment + vs.pagestart, segment + vs.pagestart - vs.pagesize, vs.pagesize);
+    cells_move(segment + vs.pagestart, segment + vs.pagestart - vs.pagesize, vs.pagesize);
 }
 
 }  // namespace

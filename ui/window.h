@@ -62,6 +62,10 @@ constexpr int16_t MSG_LBUTTONUP = 6;
 constexpr int16_t MSG_RBUTTONUP = 7;
 constexpr int16_t MSG_MBUTTONUP = 8;
 constexpr int16_t MSG_MOUSEMOVE = 9;
+// A key, for the focus window: wparam the BIOS key word (scan code high,
+// code page 437 character low; KEY_NOCHAR for a character the code page
+// lacks), lparam the shift state byte. The character typed, of any script,
+// is typed_char() while it is handled.
 constexpr int16_t MSG_KEY = 10;
 constexpr int16_t MSG_PAINT = 12;
 constexpr int16_t MSG_INITDIALOG = 13;
@@ -106,6 +110,7 @@ struct Window {
     std::array<uint16_t, 4> altattr;  // second set for marks and selections
     MsgHandler msghandler;
     uint8_t* saveunder;  // screen under a template's top window, or null
+    uint32_t* savetexts; // the characters of its cells (save_rect_cells), null while it holds none
     // Class data area: data, items and more together, saved and restored as
     // a whole with get_class_data / set_class_data.
     std::array<int16_t, 4> data;
@@ -147,7 +152,7 @@ struct WindowTemplate {
     uint32_t attr;       // slot 0 in the lowest byte; 0 = class colours
     uint32_t altattr;
     MsgHandler msghandler;  // null = class handler
-    void* user;             // copied into the window's user field
+    void* user = nullptr;   // copied into the window's user field; may be left out, even under -Wextra
 };
 
 struct Event {
@@ -156,6 +161,7 @@ struct Event {
     int16_t wparam;
     int32_t lparam;
     Window* other;
+    char32_t keychar; // a MSG_KEY poll_input posts: the character typed (typed_char); else 0
 };
 
 // What a stop and a new start leave as it is; ui_reset clears it all but
@@ -163,9 +169,9 @@ struct Event {
 struct UiLasting {
     Window* focuscache;       // the focused window last found, to save the search
     Window* capture;          // the window holding the mouse capture, or null
-    int32_t timerlast;        // when the capture timer last ticked
+    int64_t timerlast;        // when the capture timer last ticked (now_ms64)
     bool wakesaid;            // the polling loop said when its next pass is due
-    int32_t wakeat;           //   and this is when
+    int64_t wakeat;           //   and this is when (now_ms64; INT64_MAX: only input)
     bool wakeeachtick;        // wake every tick, as before the sleeping poll
     int32_t allocbudget = -1; // allocations that still succeed; -1 never fails
     int32_t alloclive;        // allocations not yet freed
@@ -173,12 +179,12 @@ struct UiLasting {
 };
 
 // A program's periodic timer: MSG_TIMER with wparam id goes to window at
-// each period; next is the now_ms time at which the next one is due.
+// each period; next is the now_ms64 time at which the next one is due.
 struct WindowTimer {
     Window* window;  // null: the slot is free
     int16_t id;
     int32_t period;
-    int32_t next;
+    int64_t next;
 };
 constexpr int MAX_TIMERS = 16;
 
@@ -218,7 +224,7 @@ extern UiState ui;
 // The earlier names of fields of ui.lasting.
 extern Window*& focus_cache;
 extern Window*& capture;
-extern int32_t& timer_last;
+extern int64_t& timer_last;
 extern const int32_t timer_period;
 
 // Back to the state before the first start, for a test's fresh machine:
@@ -254,6 +260,12 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
                       const uint16_t* altscheme, MsgHandler handler);
 Window* create_from_template(const WindowTemplate* array);
 void close_window(Window* top);
+// The screen under a template's top window (its saveunder, of rect's size):
+// saved with the characters of its cells, which savetexts keeps only while
+// there are any; put back; and freed.
+void save_under(Window* top, const Rect& rect);
+void restore_under(Window* top);
+void free_under(Window* top);
 // MSG_DESTROY goes to every window of the tail before any of them is freed,
 // so a handler may still read its parent then.
 void destroy_windows(Window* first);
@@ -314,6 +326,18 @@ void dispatch_event(const Event* e);
 // The text of the latest paste posted (code page 437, line breaks and tabs
 // as spaces, no other controls); it stays until the next one is posted.
 const char* pasted_text();
+// The same paste in UTF-8 with every character the terminal sent, by the
+// same rules for controls; *lacked, if given, tells whether something was
+// left out even of it (bytes that were not UTF-8, past PASTE_MAX characters).
+const char* pasted_text_utf8(bool* lacked = nullptr);
+// While a MSG_KEY is handled, the character typed with it, any character
+// of any script (the key word holds KEY_NOCHAR for one code page 437
+// lacks); 0 for a key without a character (Enter, Tab, Backspace, Esc,
+// controls, the cursor and function keys) and when no key is handled. A
+// key a program posts or sends itself carries the character its word
+// stands for (key_word_char, screen/keys.h). One combining mark typed after
+// its letter is a key of its own.
+char32_t typed_char();
 // Runs until a MSG_CLOSE is dispatched and returns its wparam; ID_GONE at
 // once when the terminal has gone away (see ui_terminal_gone).
 int16_t run_modal(int32_t timeout);
@@ -329,14 +353,25 @@ constexpr int UI_GONE_STATUS = 129;
 void ui_terminal_gone();
 // Why the program's loops end: null while the terminal is there.
 const char* ui_gone();
+// Time, in steps of one 55 ms tick. now_ms: milliseconds since midnight of
+// the day the program started, a 32-bit count that starts again from 0
+// after NOW_MS_CYCLE ms (24 days 20.5 hours), as the PC's count does at
+// midnight. elapsed_ms and due_time allow for that restart, so they hold
+// for spans shorter than it at any time of a run of years: elapsed_ms is
+// never negative (a start that reads as later than now was before the
+// restart) and below NOW_MS_CYCLE. now_ms64 is the same count that never
+// restarts: for longer spans and for times that must stay in order.
+constexpr int32_t NOW_MS_CYCLE = INT32_MAX / 55 * 55;
 int32_t now_ms();
+int64_t now_ms64();
 int32_t elapsed_ms(int32_t start);
 // The now_ms time from which elapsed_ms(start) >= ms holds.
 int32_t due_time(int32_t start, int32_t ms);
 
 // Program timers. set_timer starts (or restarts) timer id (1 and up; 0 is
 // the capture timer's) on w: MSG_TIMER, wparam id, lparam the time, at the
-// first tick at or after each period from now; a late loop gets one message,
+// first tick at or after each period from now (any period up to INT32_MAX
+// ms, and for as long as the program runs); a late loop gets one message,
 // not a burst. 0 when the id or period is not above 0 or every slot is in
 // use. kill_timer ends it (0 when there was none); destroying w ends all of
 // its timers.
@@ -347,6 +382,9 @@ int16_t kill_timer(Window* w, int16_t id);
 // anything without new input (a now_ms time, WAKE_NEVER for "only input");
 // poll_input then sleeps until input or the tick at which that falls due.
 // A poll nobody spoke for sleeps to the next tick, as every poll once did.
+// A time is read as the one nearest now of those now_ms gives that value
+// (up to half of NOW_MS_CYCLE, 12 days, either side), so one said across
+// the restart of now_ms keeps its place. WAKE_NEVER is no now_ms value.
 constexpr int32_t WAKE_NEVER = INT32_MAX;
 void wake_at(int32_t ms);
 // Sleeps until input arrives or the tick at which ms falls due, at least to

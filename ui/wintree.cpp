@@ -55,7 +55,7 @@ void release_window(Window* w) {
     forget_drawing(w);
     if (in_list(w)) ui.window_list = unlink_window(ui.window_list, w);
     forget_top(w);
-    ui_free(w->saveunder);
+    free_under(w);
     ui_free(w->text);
     ui_free_window(w);
 }
@@ -205,8 +205,8 @@ Window* create_from_template(const WindowTemplate* array) {
         auto* buffer = static_cast<uint8_t*>(ui_alloc(static_cast<size_t>(height) * width * 2));
         if (buffer) {
             DrawingFor drawing(top);
-            save_rect(top->rectwin, buffer);
             top->saveunder = buffer;
+            save_under(top, top->rectwin);
             covers_changed();
         }
     }
@@ -219,6 +219,29 @@ Window* create_from_template(const WindowTemplate* array) {
     return top;
 }
 
+void save_under(Window* top, const Rect& rect) {
+    if (!top->saveunder) return;
+    ui_free(top->savetexts);
+    top->savetexts = nullptr;
+    if (rect_has_characters(rect)) {
+        size_t cells = static_cast<size_t>(rect.bottom - rect.top + 1) * static_cast<size_t>(rect.right - rect.left + 1);
+        // Without the memory for them the characters are lost, their look-alikes kept.
+        top->savetexts = static_cast<uint32_t*>(ui_alloc(cells * sizeof(uint32_t)));
+    }
+    save_rect_cells(rect, top->saveunder, top->savetexts);
+}
+
+void restore_under(Window* top) {
+    if (top->saveunder) restore_rect_cells(top->rectwin, top->saveunder, top->savetexts);
+}
+
+void free_under(Window* top) {
+    ui_free(top->saveunder);
+    ui_free(top->savetexts);
+    top->saveunder = nullptr;
+    top->savetexts = nullptr;
+}
+
 void close_window(Window* top) {
     if (!is_window(top)) return;
     Window* back = top->focusback;
@@ -227,12 +250,10 @@ void close_window(Window* top) {
             // Under the windows above it, if any: what they cover of it
             // goes into their save-unders.
             DrawingFor drawing(top);
-            restore_rect(top->rectwin, top->saveunder);
+            restore_under(top);
         }
-        uint8_t* saved = top->saveunder;
-        top->saveunder = nullptr;
+        free_under(top);
         covers_changed();
-        ui_free(saved);
         destroy_windows(top);
     } else {
         destroy_windows(top);

@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     uint16_t word;
     do {
         // Tick by tick, so what the mouse handler writes shows too.
-        while (!bios_key_waiting()) pc_wait_until_tick(bios_ticks() + 1);
+        while (!bios_key_waiting()) pc_wait_until_tick(pc_ticks() + 1);
         word = bios_read_key();
         show_key(word);
     } while (loop && word != 0x011B);

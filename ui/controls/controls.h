@@ -7,6 +7,7 @@
 #include "../../screen/draw.h"
 #include "../../screen/keys.h"
 #include "../window.h"
+#include "menu.h"
 
 namespace velm {
 
@@ -53,7 +54,11 @@ Window* checked_radio(Window* parent, int16_t idgroup);
 void enable_window(Window* w, int16_t on);
 int16_t is_enabled(const Window* w);
 
-// Edit box.
+// Edit box. Its parent hears MSG_COMMAND with lparam EN_CHANGE once for
+// each change of the text by the user (a typed character, Backspace,
+// Delete, a paste), after the box shows it; never for a caret move or a
+// selection, nor for set_window_text.
+constexpr int32_t EN_CHANGE = 1;
 constexpr uint16_t ES_PASSWORD = 0x8000;
 constexpr uint16_t ES_LOWER = 0x4000;
 constexpr uint16_t ES_UPPER = 0x2000;
@@ -123,57 +128,70 @@ struct ListItem {
     uint16_t data2;
     const char* text;   // owned by the application; read as UTF-8
 };
+// Counts, indexes and positions are 32-bit: a list holds as many items as
+// memory gives it room for (LIST_MAX_ITEMS at most).
 struct ListState {
-    int16_t current;
-    int16_t top;
-    int16_t count;
-    int16_t capacity;
+    int32_t current;
+    int32_t top;
+    int32_t count;
+    int32_t capacity;
     ListItem* items;
 };
+constexpr int32_t LIST_MAX_ITEMS = 0x7FFFFFFF;
 ListState get_list_state(const Window* w);
 void set_list_state(Window* w, const ListState& s);
 int16_t listbox_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
-void listbox_init(Window* w, int16_t capacity);
+// Gives the list room for capacity items (and none): 1, or 0 when that much
+// memory cannot be had or capacity is negative, the list then left with no
+// array and capacity 0. Capacity 0 gives no array.
+int16_t listbox_init(Window* w, int32_t capacity);
 void listbox_free(Window* w);
-void listbox_select(Window* w, int16_t index, int16_t on);
-ListItem* listbox_set_item(Window* w, const ListItem* item, int16_t index);
-ListItem* listbox_get_item(Window* w, int16_t index);
+void listbox_select(Window* w, int32_t index, int16_t on);
+// Appends (index -1: in constant time, no repaint) or overwrites; the
+// first-letter search finds an item by the text given here, so a text
+// changed later in place is given again this way.
+ListItem* listbox_set_item(Window* w, const ListItem* item, int32_t index);
+ListItem* listbox_get_item(Window* w, int32_t index);
 // An item's text as it shows, in UTF-8; "" when there is no such item.
-std::string listbox_item_text_utf8(Window* w, int16_t index);
+std::string listbox_item_text_utf8(Window* w, int32_t index);
 // Inserts a copy of item before index (0 to count; -1 appends) and
-// repaints; the current item stays the same item. Null when the index is
-// out of range or the array is full.
-ListItem* listbox_insert_item(Window* w, const ListItem* item, int16_t index);
+// repaints what it changes on the screen; the current item stays the same
+// item. Null when the index is out of range or the array is full.
+ListItem* listbox_insert_item(Window* w, const ListItem* item, int32_t index);
 // Removes the item at index and repaints: the next item (or the new last)
 // becomes current when the current one goes, and a scrolled list never
 // shows blank rows below its last item. 0 when the index is out of range.
-int16_t listbox_remove_item(Window* w, int16_t index);
+int16_t listbox_remove_item(Window* w, int32_t index);
 // Makes item index current (the mark follows), repaints and tells the
 // parent; 0 when there is no such item.
-int16_t listbox_set_current(Window* w, int16_t index);
+int16_t listbox_set_current(Window* w, int32_t index);
 // Scrolls so that item top (kept in range) is on the first row; the current
 // item moves with the rows, and the parent hears when it changed. A scroll
 // bar that holds the list scrolls it so.
-void listbox_scroll_to(Window* w, int16_t top);
+void listbox_scroll_to(Window* w, int32_t top);
 // Removes every item (the texts stay the application's) and repaints.
 void listbox_clear(Window* w);
 // r is the list box's screen rectangle (borders included); now is the live
-// state: its top may change, and it is stored back into the window.
+// state: its top may change, and it is stored back into the window. A list
+// scrolled by fewer rows than it shows moves its rows on the screen and
+// draws only the rows that come in.
 void listbox_paint(Window* w, const Rect& r, const ListState& old, ListState& now, int16_t full);
 int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam);
 
 // Scroll bar and progress bar. A scroll bar's data words (set_window_data):
 // minimum, maximum, position, and 1 when there is nothing to scroll (drawn
-// blank). As a control of a dialog it takes the mouse without the focus:
+// blank). A bar that holds a list box shows the list's own range, in items
+// (get_scroll_state reads it); its words are that range scaled into 0 to
+// 32767 when it is longer. As a control of a dialog it takes the mouse without the focus:
 // an arrow moves one step, the track a page (its length less the arrows),
 // the thumb follows a drag, a wheel notch moves one step, held it repeats;
 // each move tells the parent MSG_COMMAND with lparam SN_CHANGE.
 constexpr int32_t SN_CHANGE = 1;
 struct ScrollState {
-    int16_t minimum;
-    int16_t maximum;
-    int16_t position;
-    int16_t inactive;  // bit 0: nothing to scroll
+    int32_t minimum;
+    int32_t maximum;
+    int32_t position;
+    int32_t inactive;  // bit 0: nothing to scroll
 };
 // A scroll bar's words as a state; a null window or one of another class
 // reads as a bar with nothing to scroll: {0, 0, 0, 1}.
@@ -196,22 +214,22 @@ void draw_scrollbar(const Rect& r, uint8_t colour, const ScrollState& s);
 // position outside the range at the nearer end.
 int32_t scroll_thumb(const ScrollState& s, int32_t track);
 // The position whose thumb lies nearest to track cell cell.
-int16_t scroll_value_at(const ScrollState& s, int32_t track, int32_t cell);
+int32_t scroll_value_at(const ScrollState& s, int32_t track, int32_t cell);
 int16_t scrollbar_part(const Rect& r, const ScrollState& s, int32_t point);
 // Where the thumb was pressed: the pointer's row or column along the bar,
 // and the position then.
 struct ThumbGrab {
     int16_t at;
-    int16_t position;
+    int32_t position;
 };
 ThumbGrab thumb_grab(const Rect& r, const ScrollState& s, int32_t point);
 // The position for the thumb pressed at g and dragged to point: the press's
 // own position while the pointer is back where it pressed, else the thumb
 // moved as far as the pointer moved along the bar.
-int16_t scrollbar_drag(const Rect& r, const ScrollState& s, ThumbGrab g, int32_t point);
+int32_t scrollbar_drag(const Rect& r, const ScrollState& s, ThumbGrab g, int32_t point);
 // The track's length, at least 1: what a click on the track moves.
 int16_t scrollbar_page(const Rect& r);
-int16_t scroll_clamp(const ScrollState& s, int32_t value);
+int32_t scroll_clamp(const ScrollState& s, int32_t value);
 
 int16_t progressbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 // Shows value, taken into 0-100, and repaints.

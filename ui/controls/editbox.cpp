@@ -12,6 +12,9 @@
 // BIOS shift-state byte. A field painted without the focus hides the caret
 // only when the caret stands in that field, so repainting a dialog does not
 // take the caret away from the focused field.
+//
+// Whatever changes the text by the user's hand says so through
+// text_changed, once per key or paste, after the paint.
 #include <cstring>
 
 #include "screen/cp437.h"
@@ -53,9 +56,12 @@ bool has_selection(const EditState& e) { return e.selstart != -1; }
 
 void clear_selection(EditState& e) { e.selstart = e.selend = -1; }
 
+// The parent hears of a change the user made to the text.
+void text_changed(Window* w) { notify_parent(w, EN_CHANGE); }
+
 // Removes the selected characters (an empty selection removes nothing but
-// is dropped all the same).
-void delete_selection(Window* w, EditState& e) {
+// is dropped all the same). Returns whether the text changed.
+bool delete_selection(Window* w, EditState& e) {
     int16_t lo = e.selstart < e.selend ? e.selstart : e.selend;
     int16_t hi = e.selstart < e.selend ? e.selend : e.selstart;
     if (hi >= e.length)
@@ -66,16 +72,17 @@ void delete_selection(Window* w, EditState& e) {
     if (e.scroll > lo) e.scroll = lo;
     clear_selection(e);
     e.length = text_length(w);
+    return hi > lo;
 }
 
 // Delete: the selection, or else the character at the caret.
-void delete_key(Window* w, EditState& e) {
+bool delete_key(Window* w, EditState& e) {
     if (!has_selection(e)) {
-        if (e.cursor >= e.length) return;
+        if (e.cursor >= e.length) return false;
         e.selstart = e.cursor;
         e.selend = static_cast<int16_t>(e.cursor + 1);
     }
-    delete_selection(w, e);
+    return delete_selection(w, e);
 }
 
 int16_t word_left(const char* t, int16_t i) {
@@ -95,12 +102,13 @@ int16_t word_right(const char* t, int16_t i, int16_t length) {
 enum class Put { taken, refused, full };
 
 // One character into the field at the caret, as typed (the field's case
-// style applies, a selection is replaced); no bell.
-Put put_char(Window* w, EditState& e, uint8_t ch, uint16_t shift) {
+// style applies, a selection is replaced); no bell. A full field may still
+// have lost its selection: *cut says whether the text changed that way.
+Put put_char(Window* w, EditState& e, uint8_t ch, uint16_t shift, bool* cut) {
     if (w->style & ES_LOWER) ch = cp437_lower(ch);
     if (w->style & ES_UPPER) ch = cp437_upper(ch);
     if (!char_accepted(ch, 0x01)) return Put::refused;
-    if (has_selection(e)) delete_selection(w, e);
+    if (has_selection(e) && delete_selection(w, e)) *cut = true;
     bool insert = (shift & SHIFT_INSERT) != 0;
     bool at_end = e.cursor == e.length;
     if (e.length >= w->textsize - 1 && (at_end || insert)) return Put::full;
@@ -120,21 +128,23 @@ Put put_char(Window* w, EditState& e, uint8_t ch, uint16_t shift) {
 }
 
 // The character keys; returns false for a key the field does not take.
-bool char_key(Window* w, EditState& e, uint8_t ch, uint16_t shift) {
+// *edited says whether the text changed.
+bool char_key(Window* w, EditState& e, uint8_t ch, uint16_t shift, bool* edited) {
     if (ch == char_of(KEY_BACKSPACE)) {
         if (has_selection(e)) {
-            delete_selection(w, e);
+            *edited = delete_selection(w, e);
             return true;
         }
         if (e.cursor > 0) {
             --e.cursor;
-            delete_key(w, e);
+            *edited = delete_key(w, e);
             return true;
         }
     }
-    Put put = put_char(w, e, ch, shift);
+    Put put = put_char(w, e, ch, shift, edited);
     if (put == Put::refused) return false;
     if (put == Put::full) beep();
+    if (put == Put::taken) *edited = true;
     return true;
 }
 
@@ -143,10 +153,11 @@ bool char_key(Window* w, EditState& e, uint8_t ch, uint16_t shift) {
 void paste(Window* w, const Rect& r, const char* text, bool lacked) {
     EditState e = get_edit_state(w);
     EditState old = e;
-    bool bell = lacked;
+    bool bell = lacked, edited = false;
     uint16_t shift = bda_byte(BDA_SHIFT);
     for (const char* p = text; *p; ++p) {
-        Put put = put_char(w, e, static_cast<uint8_t>(*p), shift);
+        Put put = put_char(w, e, static_cast<uint8_t>(*p), shift, &edited);
+        if (put == Put::taken) edited = true;
         if (put == Put::refused) bell = true;
         if (put != Put::full) continue;
         bell = true;
@@ -154,6 +165,7 @@ void paste(Window* w, const Rect& r, const char* text, bool lacked) {
     }
     if (bell) beep();
     edit_paint(w, r, old, e, 1);
+    if (edited) text_changed(w);
 }
 
 void put_run(const Window* w, int16_t row, int16_t col, int16_t start, int16_t count, uint8_t colour) {
@@ -290,6 +302,7 @@ int16_t edit_key(Window* w, const Rect& r, uint16_t key, uint16_t shift) {
     EditState e = get_edit_state(w);
     EditState old = e;
     int16_t changed = 0;
+    bool edited = false;
     switch (scan_of(key)) {
     case scan_of(KEY_HOME):
         e.cursor = 0;
@@ -311,7 +324,7 @@ int16_t edit_key(Window* w, const Rect& r, uint16_t key, uint16_t shift) {
         break;  // the BIOS toggled the Insert bit; the paint shows the new caret
     case scan_of(KEY_DELETE):
         if (has_selection(e) || e.cursor < e.length) changed = 1;
-        delete_key(w, e);
+        edited = delete_key(w, e);
         break;
     case scan_of(KEY_CTRL_LEFT):
         e.cursor = word_left(w->text, e.cursor);
@@ -325,12 +338,13 @@ int16_t edit_key(Window* w, const Rect& r, uint16_t key, uint16_t shift) {
         beep();  // typed, but not a character the field can hold
         return 1;
     default:
-        if (!char_key(w, e, char_of(key), shift)) return 0;
+        if (!char_key(w, e, char_of(key), shift, &edited)) return 0;
         changed = 1;
         break;
     }
     if (e.selstart != old.selstart || e.selend != old.selend) changed = 1;
     edit_paint(w, r, old, e, changed);
+    if (edited) text_changed(w);
     return 1;
 }
 

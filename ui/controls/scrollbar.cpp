@@ -11,18 +11,27 @@
 //
 // Scroll bar data: data[0] minimum, data[1] maximum, data[2] position,
 // data[3] bit 0 = nothing to scroll (drawn blank); more[0] the part held by
-// the mouse, more[1] the timer ticks since the press, more[2] and more[3]
-// where the thumb was pressed (its ThumbGrab). Progress bar data:
-// data[0] the percentage, 0 to 100.
+// the mouse, more[1] the timer ticks since the press, more[2], more[3] and
+// more[4] where the thumb was pressed (its ThumbGrab: the row or column, the
+// position's low and high halves). Progress bar data: data[0] the
+// percentage, 0 to 100.
+//
+// A bar that holds a list box moves in the list's own range, in items,
+// whatever its length (list_scroll_state), and get_scroll_state reads that
+// range; it draws its words, which the list's paint sets: that range, scaled
+// into 16 bits for a list longer than 32 767 rows (the thumb lands on the
+// same cell).
 //
 // The thumb lies on the track whatever the data say: a position outside
 // the range is drawn at the nearer end, and a bar with no track (two
 // cells) shows no thumb. Nothing is drawn outside the bar's rectangle.
+#include <cstdint>
 #include <cstdio>
 
 #include "screen/draw.h"
 #include "screen/mouse.h"
 #include "ui/controls/controls.h"
+#include "ui/controls/list_bar.h"
 
 namespace velm {
 
@@ -60,7 +69,21 @@ int32_t along(const Rect& r, const Line& l, int32_t point) {
 
 int32_t track_length(const Line& l) { return l.last - l.first - 1; }
 
-ScrollState state_of(const Window* w) { return ScrollState{w->data[0], w->data[1], w->data[2], w->data[3]}; }
+ScrollState words_of(const Window* w) { return ScrollState{w->data[0], w->data[1], w->data[2], w->data[3]}; }
+
+// The list box the bar holds, if any: the bar then scrolls it, and the
+// list's paint sets the bar's words.
+Window* held_list(const Window* w) {
+    Window q{};
+    q.parent = const_cast<Window*>(w);
+    q.idclass = CLASS_LISTBOX;
+    return find_window(const_cast<Window*>(w), &q, MATCH_PARENT | MATCH_CLASS);
+}
+
+ScrollState state_of(const Window* w) {
+    const Window* list = held_list(w);
+    return list ? list_scroll_state(list) : words_of(w);
+}
 
 }  // namespace
 
@@ -71,19 +94,19 @@ ScrollState get_scroll_state(const Window* w) {
 
 int32_t scroll_thumb(const ScrollState& s, int32_t track) {
     if (track < 1) return -1;
-    int32_t range = static_cast<int32_t>(s.maximum) - s.minimum;
+    int64_t range = static_cast<int64_t>(s.maximum) - s.minimum;
     if (range <= 0 || s.position <= s.minimum) return 0;
     if (s.position >= s.maximum) return track - 1;
     // Rounded to the nearest cell, so each end of the range has its end cell.
-    return ((static_cast<int32_t>(s.position) - s.minimum) * (track - 1) * 2 + range) / (2 * range);
+    return static_cast<int32_t>(((static_cast<int64_t>(s.position) - s.minimum) * (track - 1) * 2 + range) / (2 * range));
 }
 
-int16_t scroll_value_at(const ScrollState& s, int32_t track, int32_t cell) {
-    int32_t range = static_cast<int32_t>(s.maximum) - s.minimum;
+int32_t scroll_value_at(const ScrollState& s, int32_t track, int32_t cell) {
+    int64_t range = static_cast<int64_t>(s.maximum) - s.minimum;
     if (range <= 0 || track < 2) return s.minimum;
     if (cell < 0) cell = 0;
     if (cell > track - 1) cell = track - 1;
-    return static_cast<int16_t>(s.minimum + (cell * range * 2 + (track - 1)) / (2 * (track - 1)));
+    return static_cast<int32_t>(s.minimum + (cell * range * 2 + (track - 1)) / (2 * (track - 1)));
 }
 
 void draw_scrollbar(const Rect& r, uint8_t colour, const ScrollState& s) {
@@ -125,7 +148,7 @@ ThumbGrab thumb_grab(const Rect& r, const ScrollState& s, int32_t point) {
     return ThumbGrab{at, s.position};
 }
 
-int16_t scrollbar_drag(const Rect& r, const ScrollState& s, ThumbGrab g, int32_t point) {
+int32_t scrollbar_drag(const Rect& r, const ScrollState& s, ThumbGrab g, int32_t point) {
     Line l = line_of(r);
     if (!l.ok) return s.position;
     int32_t moved = (l.down ? point_row(point) : point_col(point)) - g.at;
@@ -142,66 +165,66 @@ int16_t scrollbar_page(const Rect& r) {
     return static_cast<int16_t>(track > 1 ? track : 1);
 }
 
-int16_t scroll_clamp(const ScrollState& s, int32_t value) {
+int32_t scroll_clamp(const ScrollState& s, int32_t value) {
     if (value > s.maximum) value = s.maximum;
     if (value < s.minimum) value = s.minimum;
-    return static_cast<int16_t>(value);
+    return value;
 }
 
 namespace {
 
-// The list box the bar holds, if any: the bar then scrolls it, and the
-// list's paint sets the bar's words.
-Window* held_list(Window* w) {
-    Window q{};
-    q.parent = w;
-    q.idclass = CLASS_LISTBOX;
-    return find_window(w, &q, MATCH_PARENT | MATCH_CLASS);
-}
-
 // The position becomes v (a list the bar holds scrolls to it); the parent
 // hears when it moved.
-void move_to(Window* w, int16_t v) {
-    if (v == w->data[2]) return;
+void move_to(Window* w, const ScrollState& s, int32_t v) {
+    if (v == s.position) return;
     if (Window* list = held_list(w)) {
         listbox_scroll_to(list, v);
     } else {
-        w->data[2] = v;
+        w->data[2] = static_cast<int16_t>(v);
         send_message(w, MSG_PAINT, 0, 0, nullptr);
     }
     notify_parent(w, SN_CHANGE);
+}
+
+// The position at the thumb's press.
+int32_t grabbed(const Window* w) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(w->more[4])) << 16 |
+                                static_cast<uint16_t>(w->more[3]));
 }
 
 // Moves the position by what part means; tells the parent when it moved.
 void scroll_by_part(Window* w, int16_t part, int32_t point) {
     ScrollState s = state_of(w);
     Rect r = get_screen_rect(w);
-    int32_t to = s.position;
+    int64_t to = s.position;
     switch (part) {
     case SB_LINEUP: to = s.position - 1; break;
     case SB_LINEDOWN: to = s.position + 1; break;
     case SB_PAGEUP: to = s.position - scrollbar_page(r); break;
     case SB_PAGEDOWN: to = s.position + scrollbar_page(r); break;
-    case SB_THUMB: to = scrollbar_drag(r, s, ThumbGrab{w->more[2], w->more[3]}, point); break;
+    case SB_THUMB: to = scrollbar_drag(r, s, ThumbGrab{w->more[2], grabbed(w)}, point); break;
     default: return;
     }
-    move_to(w, scroll_clamp(s, to));
+    if (to > INT32_MAX) to = INT32_MAX;
+    if (to < INT32_MIN) to = INT32_MIN;
+    move_to(w, s, scroll_clamp(s, static_cast<int32_t>(to)));
 }
 
 int16_t scrollbar_mouse(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
     Rect r = get_screen_rect(w);
     switch (msg) {
     case MSG_LBUTTONDOWN: {
-        int16_t part = scrollbar_part(r, state_of(w), lparam);
+        int16_t part = scrollbar_part(r, words_of(w), lparam);
         if (part == SB_NONE) return 1;
         set_capture(w);
         w->more[0] = part;
         w->more[1] = 0;
         if (part == SB_THUMB) {
             // A press on the thumb moves nothing; a drag moves it from here.
-            ThumbGrab g = thumb_grab(r, state_of(w), lparam);
+            ThumbGrab g = thumb_grab(r, state_of(w), lparam);  // the position in the moving range
             w->more[2] = g.at;
-            w->more[3] = g.position;
+            w->more[3] = static_cast<int16_t>(static_cast<uint32_t>(g.position) & 0xFFFF);
+            w->more[4] = static_cast<int16_t>(static_cast<uint32_t>(g.position) >> 16);
             return 1;
         }
         scroll_by_part(w, part, lparam);
@@ -221,7 +244,7 @@ int16_t scrollbar_mouse(Window* w, int16_t msg, int16_t wparam, int32_t lparam, 
         return 1;
     case MSG_MOUSEWHEEL: {
         ScrollState s = state_of(w);
-        if (!(s.inactive & 1)) move_to(w, scroll_clamp(s, static_cast<int32_t>(s.position) + wparam));
+        if (!(s.inactive & 1)) move_to(w, s, scroll_clamp(s, static_cast<int32_t>(s.position) + wparam));
         return 1;
     }
     case MSG_TIMER: {
@@ -232,7 +255,7 @@ int16_t scrollbar_mouse(Window* w, int16_t msg, int16_t wparam, int32_t lparam, 
         int32_t p = make_point(row, col);
         // Repeats while the pointer stays on the part pressed: a page stops
         // once the thumb has come under the pointer.
-        if (scrollbar_part(r, state_of(w), p) == w->more[0]) scroll_by_part(w, w->more[0], p);
+        if (scrollbar_part(r, words_of(w), p) == w->more[0]) scroll_by_part(w, w->more[0], p);
         return 1;
     }
     default:
@@ -273,7 +296,7 @@ int16_t scrollbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam
     }
     case MSG_PAINT: {
         if (w->data[3] & 1) return default_handler(w, msg, wparam, lparam, other);
-        draw_scrollbar(get_screen_rect(w), static_cast<uint8_t>(window_attr(w, 1)), state_of(w));
+        draw_scrollbar(get_screen_rect(w), static_cast<uint8_t>(window_attr(w, 1)), words_of(w));
         return 1;
     }
     case MSG_LBUTTONDOWN:

@@ -55,6 +55,10 @@ int16_t statusbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam
     Rect r = get_screen_rect(w);
     int16_t a = static_cast<int16_t>(window_attr(w, 1));
     int16_t width = static_cast<int16_t>(r.right - r.left + 1);
+    if (w->items) {
+        paint_status_hints(w);
+        return 1;
+    }
     put_cells(r.top, r.left, ' ', a, width);
     put_text_cp437(r.top, r.left, w->text, width, a, 0);
     return 1;
@@ -64,6 +68,7 @@ int16_t menubar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, 
     if (!is_window(w)) return 0;
     if (msg != MSG_PAINT) return default_handler(w, msg, wparam, lparam, other);
     blank(get_screen_rect(w), static_cast<int16_t>(window_attr(w, 1)));
+    paint_menu_titles(w);  // the titles of set_menu_bar, when it has them
     return 1;
 }
 

@@ -8,8 +8,9 @@
 #include "todo.h"
 
 int main() {
-    // The whole terminal, whatever its size, following its resizes.
-    velm::Device* terminal = velm::ui_open_terminal(velm::UI_BACKGROUND | velm::UI_TERMSIZE, "todo");
+    // The whole terminal, whatever its size, following its resizes, with
+    // the menu bar on its top row.
+    velm::Device* terminal = velm::ui_open_terminal(velm::UI_BACKGROUND | velm::UI_MENUBAR | velm::UI_TERMSIZE, "todo");
     if (!terminal) return 1;
     std::list<std::string> items = todo_dialog();
     velm::ui_close_terminal(terminal);

@@ -3,6 +3,8 @@
 #include "todo.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include <velm/ui/controls/controls.h>
 #include <velm/ui/window.h>
@@ -15,18 +17,35 @@ constexpr int16_t ID_TEXT = 10;
 constexpr int16_t ID_ADD = 11;
 constexpr int16_t ID_LIST = 12;
 constexpr int16_t ID_REMOVE = 13;
+constexpr int16_t ID_COUNT = 14;
+constexpr int16_t TEXT_SIZE = 40;
 constexpr int16_t CAPACITY = 100;
 constexpr int16_t WIDTH = 50;
 constexpr uint16_t LABEL = FLAG_CHILD | FLAG_NOTAB | FLAG_INERT;
 
 int16_t todo_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 
+// The menu bar's File menu: an item's text with its hot letter, its
+// command, the key shown at its right and the key word it answers.
+constexpr int16_t CMD_SAVE = 201;
+constexpr int16_t CMD_QUIT = 202;
+constexpr MenuItem file_menu[] = {
+    {"&Save", CMD_SAVE, "Ctrl+S", ctrl_key('s'), 0, nullptr},
+    {"&Quit", CMD_QUIT, "Alt+X", alt_key('x'), 0, nullptr},
+    {},
+};
+constexpr MenuTitle todo_menus[] = {
+    {"&File", file_menu},
+    {nullptr, nullptr},
+};
+
 // Rows and columns of the controls count from the dialog's top-left corner.
 const WindowTemplate todo_template[] = {
     {3, 15, 18, 50, "", -1, CLASS_WINDOW, 1, -1, FRAME_DOUBLE | WS_SHADOW, 0, 0, 0, todo_handler},
     {1, 2, 1, 44, "To do", -1, CLASS_TITLEBAR, -1, -1, 1, FLAG_CHILD | FLAG_NOTAB, 0, 0, nullptr},
     {3, 3, 1, 6, "&Item:", -1, CLASS_STATICTEXT, -1, -1, 0, LABEL, 0, 0, nullptr},
-    {3, 10, 1, 24, "", 40, CLASS_EDITBOX, ID_TEXT, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+    {3, 10, 1, 24, "", TEXT_SIZE, CLASS_EDITBOX, ID_TEXT, -1, 0, FLAG_CHILD, 0, 0, nullptr},
+    {4, 10, 1, 24, "", 24, CLASS_STATICTEXT, ID_COUNT, -1, ST_RIGHT, LABEL, 0, 0, nullptr},
     {2, 36, 3, 10, "&Add", -1, CLASS_BUTTON, ID_ADD, -1, 0, FLAG_CHILD | FLAG_DEFAULT, 0, 0, nullptr},
     {6, 3, 9, 31, "", -1, CLASS_LISTBOX, ID_LIST, -1, LS_SCROLLBAR, FLAG_CHILD, 0, 0, nullptr},
     {6, 36, 3, 10, "&Remove", -1, CLASS_BUTTON, ID_REMOVE, -1, 0, FLAG_CHILD, 0, 0, nullptr},
@@ -40,6 +59,13 @@ const WindowTemplate todo_template[] = {
 Window* dialog = nullptr;
 std::list<std::string> items;
 
+// Under the field, how much of it is used: "12 of 40", nothing when empty.
+void show_count() {
+    size_t used = std::strlen(get_window_text(find_window_by_id(dialog, ID_TEXT)));
+    std::string count = used ? std::to_string(used) + " of " + std::to_string(TEXT_SIZE) : "";
+    set_window_text(dialog, ID_COUNT, count.c_str());
+}
+
 void add_item() {
     Window* field = find_window_by_id(dialog, ID_TEXT);
     std::string text = get_window_text_utf8(field);
@@ -52,6 +78,7 @@ void add_item() {
     ListItem item{0, 0, 0, items.back().c_str()};
     listbox_insert_item(list, &item, -1);
     set_window_text(dialog, ID_TEXT, "");
+    show_count();  // the program's own set_window_text tells nobody
     set_focus(field);  // ready for the next item, also after a click on Add
 }
 
@@ -85,6 +112,13 @@ int16_t todo_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Win
         fit_to_screen();
         return 1;
     }
+    if (msg == MSG_COMMAND && lparam == CN_MENU) {
+        // From the menu bar or an item's key: Save ends as Done does, Quit
+        // ends without the list.
+        if (wparam == CMD_QUIT) items.clear();
+        post_event(w, MSG_CLOSE, wparam == CMD_SAVE ? ID_OK : ID_CANCEL, 0, nullptr);
+        return 1;
+    }
     if (msg == MSG_COMMAND) {
         // w is the button that reported; wparam is its id.
         if (wparam == ID_ADD) {
@@ -93,6 +127,10 @@ int16_t todo_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Win
         }
         if (wparam == ID_REMOVE) {
             remove_item();
+            return 1;
+        }
+        if (wparam == ID_TEXT && lparam == EN_CHANGE) {
+            show_count();  // the user changed the item's text
             return 1;
         }
     }
@@ -109,7 +147,9 @@ std::list<std::string> todo_dialog() {
     if (!dialog) return {};
     listbox_init(find_window_by_id(dialog, ID_LIST), CAPACITY);
     fit_to_screen();
+    set_menu_bar(todo_menus);  // nothing without UI_MENUBAR
     run_modal(0);
+    set_menu_bar(nullptr);
     close_window(dialog);  // puts back the screen under it
     dialog = nullptr;
     return std::move(items);

@@ -17,6 +17,7 @@ namespace {
 
 // The dialog's places on the screen.
 constexpr int16_t FIELD_ROW = 6, FIELD_LEFT = 25, FIELD_WIDTH = 24;
+constexpr int16_t COUNT_ROW = FIELD_ROW + 1;  // under the field, as wide
 constexpr int16_t LIST_TOP = 9, LIST_LEFT = 18, LIST_ROWS = 9, LIST_WIDTH = 30;  // and its scroll bar
 constexpr int16_t BAR_COL = LIST_LEFT + LIST_WIDTH;
 
@@ -28,6 +29,12 @@ struct Todo : ::testing::Test {
         return s.substr(0, s.find_last_not_of(' ') + 1);
     }
     std::string field() { return shown_text(m, FIELD_ROW, FIELD_LEFT, FIELD_WIDTH); }
+    // The count under the field, as it shows at the right.
+    std::string count() {
+        std::string s = shown_text(m, COUNT_ROW, FIELD_LEFT, FIELD_WIDTH);
+        size_t first = s.find_first_not_of(' ');
+        return first == std::string::npos ? "" : s.substr(first);
+    }
 };
 
 TEST_F(Todo, AddRemoveAndDone) {
@@ -70,6 +77,32 @@ TEST_F(Todo, AddRemoveAndDone) {
     EXPECT_EQ(items, (std::list<std::string>{"bread", longitem}));
     run_until_quiet(m);
     EXPECT_EQ(find_text(m, "To do").row, -1);  // the screen under the dialog is back
+}
+
+// The count under the field follows what the user types, and the field the
+// program empties after an Add.
+TEST_F(Todo, TheCountFollowsTheField) {
+    when_quiet(m, [&] {
+        EXPECT_EQ(count(), "");
+        type_text(m, "milk");
+    });
+    when_quiet(m, [&] {
+        EXPECT_EQ(shown_text(m, COUNT_ROW, FIELD_LEFT + FIELD_WIDTH - 8, 8), " 4 of 40");
+        type_text(m, "y\b\b");
+    });
+    when_quiet(m, [&] {
+        EXPECT_EQ(count(), "3 of 40") << "each Backspace counts";
+        type_text(m, std::string(40, 'x'));  // the field is full after 37
+    });
+    when_quiet(m, [&] {
+        EXPECT_EQ(count(), "40 of 40");
+        press_key(m, KEY_ENTER);
+    });
+    when_quiet(m, [&] {
+        EXPECT_EQ(count(), "") << "the field the Add emptied";
+        press_key(m, key_alt('d'));
+    });
+    EXPECT_EQ(todo_dialog().size(), 1u);
 }
 
 // More items than rows: removing the last one while the list shows the end
@@ -162,3 +195,31 @@ TEST(TodoTermSize, TheListGrowsWithTheTerminal) {
     EXPECT_EQ(steps_left(m), 0u);
     EXPECT_EQ(items.size(), 20u);
 }
+
+// With the menu bar: File's Save (its key, or a click) ends as Done does,
+// Quit (Alt+X) ends without the list.
+TEST(TodoMenus, SaveKeepsTheListAndQuitDropsIt) {
+    struct Case {
+        const char* name;
+        void (*end)(TestMachine& m);
+        std::list<std::string> want;
+    };
+    const Case cases[] = {
+        {"Ctrl+S", [](TestMachine& m) { press_key(m, ctrl_key('s')); }, {"milk"}},
+        {"File, Save", [](TestMachine& m) { choose_menu(m, "File", "Save"); }, {"milk"}},
+        {"Alt+X", [](TestMachine& m) { press_key(m, alt_key('x')); }, {}},
+        {"F10, Quit", [](TestMachine& m) { press_keys(m, {KEY_F10, key_char('q')}); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMachine m;
+        ASSERT_EQ(ui_start(UI_BACKGROUND | UI_MENUBAR), 0);
+        when_quiet(m, [&] {
+            EXPECT_EQ(find_text(m, "File").row, 0);
+            type_text(m, "milk\r");
+        });
+        when_quiet(m, [&] { c.end(m); });
+        EXPECT_EQ(todo_dialog(), c.want);
+    }
+}
+
