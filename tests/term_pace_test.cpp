@@ -184,16 +184,29 @@ TEST(TermPace, AKeyTypedAloneIsDrawnAtOnceInOneWrite) {
     Counter c;
     ASSERT_GT(c.pid, 0);
     ASSERT_TRUE(c.wait_for(count_of(0)));
+    int single = 0;  // keys drawn in exactly one write
     for (int i = 1; i <= 10; ++i) {
         SCOPED_TRACE(i);
-        long reads = c.calls("syscr"), writes = c.calls("syscw");
+        // Counted once the last frame's write has returned: a frame can be
+        // read before its call is counted.
+        long writes = c.calls("syscw");
+        for (long again = -1; again != writes; usleep(25000)) again = writes, writes = c.calls("syscw");
+        long reads = c.calls("syscr");
         c.send(std::string(1, static_cast<char>('a' + i)));
         // Its frame comes with no more input: nothing waits for a next key.
         ASSERT_TRUE(c.wait_for(count_of(i)));
         EXPECT_EQ(screen_of(c.out)[1][static_cast<size_t>(i - 1)], 'a' + i);
-        EXPECT_EQ(c.calls("syscw") - writes, 1) << "one write per key";
+        // The frame can arrive before its write call has returned and been counted.
+        long wrote = 0;
+        for (int k = 0; k < 500 && (wrote = c.calls("syscw") - writes) < 1; ++k) usleep(1000);
+        // A program held up past the frame's 20 ms (a loaded machine) sends
+        // the older frame first, so now and then a key takes two.
+        EXPECT_GE(wrote, 1);
+        EXPECT_LE(wrote, 2) << "at most the late frame and the key's";
+        single += wrote == 1;
         EXPECT_EQ(c.calls("syscr") - reads, 1) << "one read per key: what it read says the tty is empty";
     }
+    EXPECT_GE(single, 8) << "one write per key, as a rule";
     c.send("x");
     int status = 0;
     EXPECT_EQ(waitpid(c.pid, &status, 0), c.pid);

@@ -98,7 +98,8 @@ struct Window {
     Window* child;       // always null: the list is the only traversal
     Rect rectwin;        // relative to the top window for a FLAG_CHILD window with a parent
     Rect rectclient;     // {0, 0, height - 1, width - 1}
-    char* text;          // own buffer, never null for a live window
+    char* text;          // own buffer, never null for a live window: code page 437, one code a character
+    char* utext;         // the same text exactly, in UTF-8, while it holds what code page 437 lacks; else null
     int16_t textsize;    // buffer size, terminating zero included
     uint16_t idclass;
     int16_t idwin;       // -1 when the creator needs none
@@ -295,13 +296,18 @@ int16_t match_window(const Window* w, const Window* query, uint32_t mask);
 Window* find_window_by_id(Window* parent, int16_t id);
 Window* next_focusable(Window* parent, Window* current);
 Window* prev_focusable(Window* parent, Window* current);
-// A window's text is given as UTF-8 (screen/cp437.h) and held as code page
-// 437 codes, one a cell: get_window_text gives those codes,
-// get_window_text_utf8 the same text as UTF-8.
+// A window's text is given as UTF-8 (screen/cp437.h, the rule for a
+// program's texts) and kept exactly: get_window_text_utf8 gives back what
+// was set. get_window_text gives it as code page 437, one code a character
+// (a grapheme), the code page's look-alike or a square for what it lacks,
+// as 1.01 and 1.02 programs read it. The buffer's size (textsize) counts
+// characters, so a text is cut after textsize - 1 of them.
 void set_window_text(Window* parent, int16_t id, const char* text);
 void copy_window_text(Window* w, const char* text);
 char* get_window_text(Window* w);
 std::string get_window_text_utf8(const Window* w);
+// The characters (graphemes) of a program's text, as a window counts them.
+size_t text_characters(const char* text);
 int16_t set_window_data(Window* w, int16_t a, int16_t b, int16_t c, int16_t d);
 // Gives w a new rectangle (in the terms of its rectwin) and the client
 // rectangle that goes with it; the windows whose rectwin is relative to it

@@ -21,6 +21,9 @@
 
 namespace velm {
 
+// ui/wintext.cpp: a window's codes and, where they lose something, its exact text.
+void store_window_text(Window* w, const char* text);
+
 namespace {
 
 constexpr int16_t MAX_TEXTSIZE = 0x7FFE;  // the buffer size must fit the signed word
@@ -56,6 +59,7 @@ void release_window(Window* w) {
     if (in_list(w)) ui.window_list = unlink_window(ui.window_list, w);
     forget_top(w);
     free_under(w);
+    ui_free(w->utext);
     ui_free(w->text);
     ui_free_window(w);
 }
@@ -135,8 +139,9 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
     if (parent && !is_window(parent)) return nullptr;
     Window* w = ui_alloc_window();
     if (!w) return nullptr;
-    // A window holds its text in code page 437, one code a cell.
-    size_t length = utf8_to_cp437(text, nullptr, 0);
+    // A window holds its text in code page 437, one code a character (and
+    // the exact text beside it when that loses something).
+    size_t length = text_characters(text);
     // Sizes below -1 are never asked for; they are taken like -1.
     size_t size = textsize < 0 ? length : static_cast<size_t>(textsize);
     if (size > static_cast<size_t>(MAX_TEXTSIZE)) size = MAX_TEXTSIZE;
@@ -149,8 +154,8 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
     w->parent = parent;
     w->rectwin = {top, left, bottom, right};
     w->rectclient = {0, 0, static_cast<int16_t>(bottom - top), static_cast<int16_t>(right - left)};
-    utf8_to_cp437(text, w->text, size + 1);
     w->textsize = static_cast<int16_t>(size + 1);
+    store_window_text(w, text);
     w->idclass = idclass;
     w->idwin = idwin;
     w->idgroup = idgroup;
@@ -361,7 +366,9 @@ int16_t matches(const Window* w, const Window* q, uint32_t mask) {
     if ((mask & MATCH_PARENT) && w->parent != q->parent) return 0;
     if ((mask & MATCH_CHILD) && w->child != q->child) return 0;
     if ((mask & MATCH_RECT) && !equal_rect(w->rectwin, q->rectwin)) return 0;
-    if ((mask & MATCH_TEXT) && (!w->text || !q->text || std::strcmp(w->text, q->text) != 0)) return 0;
+    if ((mask & MATCH_TEXT) && (!w->text || !q->text || std::strcmp(w->text, q->text) != 0 ||
+                                ((w->utext || q->utext) && get_window_text_utf8(w) != get_window_text_utf8(q))))
+        return 0;
     if ((mask & MATCH_CLASS) && w->idclass != q->idclass) return 0;
     if ((mask & MATCH_ID) && w->idwin != q->idwin) return 0;
     if ((mask & MATCH_GROUP) && w->idgroup != q->idgroup) return 0;
@@ -425,13 +432,15 @@ void set_window_text(Window* parent, int16_t id, const char* text) {
 
 void copy_window_text(Window* w, const char* text) {
     if (!is_window(w) || !w->text || w->textsize <= 0) return;
-    std::memset(w->text, 0, static_cast<size_t>(w->textsize));
-    utf8_to_cp437(text, w->text, static_cast<size_t>(w->textsize));
+    store_window_text(w, text);
 }
 
 char* get_window_text(Window* w) { return is_window(w) ? w->text : nullptr; }
 
-std::string get_window_text_utf8(const Window* w) { return is_window(w) && w->text ? cp437_to_utf8(std::string_view(w->text)) : ""; }
+std::string get_window_text_utf8(const Window* w) {
+    if (!is_window(w) || !w->text) return "";
+    return w->utext ? std::string(w->utext) : cp437_to_utf8(std::string_view(w->text));
+}
 
 int16_t set_window_data(Window* w, int16_t a, int16_t b, int16_t c, int16_t d) {
     if (!is_window(w)) return 0;
