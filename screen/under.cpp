@@ -124,18 +124,47 @@ void Under::draw(int32_t i, Edit e) {
     if (uint8_t* s = cell_in(SCREEN, i)) put(SCREEN, s);
 }
 
-UnderCell Under::read(int32_t i) const {
+namespace {
+
+// Where the drawer's cell i is kept: the save-under of the lowest window
+// of the clip that holds it, or the screen.
+int16_t place_of(int32_t i) {
     int32_t row = i / cols(), col = i % cols();
-    int16_t place = SCREEN;
-    for (int16_t k = 0; k < screen_clip.count && place == SCREEN; ++k)
-        if (holds(screen_clip.covers[k].rect, row, col) && screen_clip.covers[k].saved) place = k;
+    for (int16_t k = 0; k < screen_clip.count; ++k)
+        if (holds(screen_clip.covers[k].rect, row, col) && screen_clip.covers[k].saved) return k;
+    return SCREEN;
+}
+
+uint32_t entry_of(int16_t place, int32_t i) {
+    const uint32_t* e = entry_in(place, i, false);
+    return e ? *e : 0;
+}
+
+}  // namespace
+
+UnderCell Under::read(int32_t i) const {
+    int16_t place = place_of(i);
     const uint8_t* c = cell_in(place, i);
     if (!c) return {' ', 0x07, 0};
-    const uint32_t* e = entry_in(place, i, false);
-    return {c[0], c[1], e ? *e : 0};
+    uint32_t e = entry_of(place, i);
+    if (e & CELL_CUT) {
+        // Cut only where its other half went under a window: to the drawer
+        // it is whole.
+        uint32_t id = e & CELL_ID;
+        int32_t col = i % cols();
+        if (col + 1 < cols() && place_of(i + 1) != place && entry_of(place_of(i + 1), i + 1) == (CELL_TAIL | id))
+            return {grapheme_code(id), c[1], CELL_WIDE | id};
+        if (col > 0 && place_of(i - 1) != place && entry_of(place_of(i - 1), i - 1) == (CELL_WIDE | id))
+            return {' ', c[1], CELL_TAIL | id};
+    }
+    return {c[0], c[1], e};
 }
 
 void Under::done() {
+    // Each half written first, then the halves beside them: a half put
+    // back beside its cut other half joins it before that blank is taken
+    // for a lone one.
+    for (int pass = 0; pass < 2; ++pass)
     for (int32_t k = 0; k < count; ++k) {
         int16_t place = list[k].place;
         int32_t i = list[k].i;
@@ -152,7 +181,13 @@ void Under::done() {
             mark(n);
         };
         uint32_t id = *e & CELL_ID;
-        if (*e & CELL_WIDE) {
+        if (pass == 1) {
+            // A half beside it that was this cell's other half.
+            if (uint32_t* l = beside(place, i, i - 1))
+                if ((*l & CELL_WIDE) && *e != (CELL_TAIL | (*l & CELL_ID))) cut(i - 1, l);
+            if (uint32_t* r = beside(place, i, i + 1))
+                if ((*r & CELL_TAIL) && *e != (CELL_WIDE | (*r & CELL_ID))) cut(i + 1, r);
+        } else if (*e & CELL_WIDE) {
             if (uint32_t* t = beside(place, i, i + 1)) {
                 if (*t == (CELL_CUT | id)) {
                     *t = CELL_TAIL | id;
@@ -172,11 +207,6 @@ void Under::done() {
                 }
             }
         }
-        // A half beside it that was this cell's other half.
-        if (uint32_t* l = beside(place, i, i - 1))
-            if ((*l & CELL_WIDE) && *e != (CELL_TAIL | (*l & CELL_ID))) cut(i - 1, l);
-        if (uint32_t* r = beside(place, i, i + 1))
-            if ((*r & CELL_TAIL) && *e != (CELL_WIDE | (*r & CELL_ID))) cut(i + 1, r);
     }
     count = 0;
     if (last >= first) pc_rows_written(video_buffer + 2 * first, 2 * static_cast<size_t>(last - first + 1));

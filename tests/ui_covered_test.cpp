@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/draw.h"
 #include "screen/video.h"
 #include "testkit/testkit.h"
 #include "ui/check.h"
@@ -29,17 +30,30 @@ constexpr int TICKS = 10;
 constexpr int16_t ID_CHANGED = 10;
 constexpr int16_t ID_TITLE = 11;
 
+// A cell: its bytes, its character (cell_text) and the cells that takes.
+struct Cell {
+    uint8_t ch, attr;
+    std::string text;
+    int16_t width;
+    bool operator==(const Cell& o) const { return ch == o.ch && attr == o.attr && text == o.text && width == o.width; }
+};
+
 struct Image {
     int rows = 0, cols = 0;
-    std::vector<uint8_t> cells;
-    const uint8_t* at(int row, int col) const { return &cells[2 * static_cast<size_t>(row * cols + col)]; }
+    std::vector<Cell> cells;
+    const Cell& at(int row, int col) const { return cells[static_cast<size_t>(row * cols + col)]; }
 };
 
 Image screen_now() {
     Image im;
     im.rows = video_rows;
     im.cols = video_columns;
-    im.cells.assign(video_buffer, video_buffer + 2 * static_cast<size_t>(video_rows * video_columns));
+    for (int row = 0; row < im.rows; ++row)
+        for (int col = 0; col < im.cols; ++col) {
+            const uint8_t* c = video_buffer + 2 * (row * im.cols + col);
+            im.cells.push_back({c[0], c[1], cell_text(static_cast<int16_t>(row), static_cast<int16_t>(col)),
+                                cell_width(static_cast<int16_t>(row), static_cast<int16_t>(col))});
+        }
     return im;
 }
 
@@ -54,17 +68,33 @@ bool in(const Rect& r, int row, int col) {
     return row >= r.top && row <= r.bottom && col >= r.left && col <= r.right;
 }
 
-// The cell a full repaint shows with layers[0 .. n - 1] over base.
-std::array<uint8_t, 2> composed(const Image& base, const std::vector<Layer>& layers, size_t n, int row, int col) {
-    if (n == 0) return {base.at(row, col)[0], base.at(row, col)[1]};
+// The cell a full repaint shows with layers[0 .. n - 1] over base, before
+// the halves of double-width characters are matched.
+Cell composed(const Image& base, const std::vector<Layer>& layers, size_t n, int row, int col) {
+    if (n == 0) return base.at(row, col);
     const Layer& l = layers[n - 1];
     if (!in(l.rect, row, col)) return composed(base, layers, n - 1, row, col);
-    if (in(l.solid, row, col)) return {l.look.at(row, col)[0], l.look.at(row, col)[1]};
+    if (in(l.solid, row, col)) return l.look.at(row, col);
     Rect shade{static_cast<int16_t>(l.solid.top + 1), static_cast<int16_t>(l.solid.left + 2),
                static_cast<int16_t>(l.solid.bottom + 1), static_cast<int16_t>(l.solid.right + 2)};
-    std::array<uint8_t, 2> under = composed(base, layers, n - 1, row, col);
-    if (l.shadow && in(shade, row, col)) under[1] = l.look.at(row, col)[1];
+    Cell under = composed(base, layers, n - 1, row, col);
+    if (l.shadow && in(shade, row, col)) under.attr = l.look.at(row, col).attr;
     return under;
+}
+
+// A row of the composition: a half of a double-width character whose other
+// half a box covers shows as a blank, as the screen shows it.
+std::vector<Cell> composed_row(const Image& base, const std::vector<Layer>& layers, int row) {
+    std::vector<Cell> out;
+    for (int col = 0; col < base.cols; ++col) out.push_back(composed(base, layers, layers.size(), row, col));
+    std::vector<Cell> seen = out;
+    for (size_t col = 0; col < out.size(); ++col) {
+        bool lead = seen[col].width == 2, tail = seen[col].width == 0;
+        bool whole = lead ? col + 1 < out.size() && seen[col + 1].width == 0 && seen[col + 1].ch == ' '
+                          : !tail || (col > 0 && seen[col - 1].width == 2);
+        if (!whole) out[col] = Cell{' ', seen[col].attr, " ", 1};
+    }
+    return out;
 }
 
 // The cells that differ from the composition, the first few spelled out.
@@ -72,18 +102,20 @@ std::string differences(const Image& got, const Image& base, const std::vector<L
     if (got.rows != base.rows || got.cols != base.cols) return "the screens differ in size";
     std::string out;
     int n = 0;
-    for (int row = 0; row < got.rows; ++row)
+    for (int row = 0; row < got.rows; ++row) {
+        std::vector<Cell> want = composed_row(base, layers, row);
         for (int col = 0; col < got.cols; ++col) {
-            std::array<uint8_t, 2> want = composed(base, layers, layers.size(), row, col);
-            const uint8_t* g = got.at(row, col);
-            if (g[0] == want[0] && g[1] == want[1]) continue;
+            const Cell& w = want[static_cast<size_t>(col)];
+            const Cell& g = got.at(row, col);
+            if (g == w) continue;
             if (++n <= 6) {
-                char buf[96];
-                std::snprintf(buf, sizeof buf, " (%d,%d) '%c'/%02X, not '%c'/%02X;", row, col, g[0], g[1], want[0],
-                              want[1]);
+                char buf[160];
+                std::snprintf(buf, sizeof buf, " (%d,%d) \"%s\" %02X/%02X w%d, not \"%s\" %02X/%02X w%d;", row, col,
+                              g.text.c_str(), g.ch, g.attr, g.width, w.text.c_str(), w.ch, w.attr, w.width);
                 out += buf;
             }
         }
+    }
     return n ? std::to_string(n) + " cells:" + out : "";
 }
 
@@ -133,6 +165,25 @@ void change_list(Window* top, int k) {
     t = "Tick " + std::to_string(k) + ": a row in from the top moves every row down";
     ListItem item{0, 0, 0, t.c_str()};
     listbox_insert_item(changed(top), &item, 0);
+}
+
+// A list of any script scrolled a row or a few at a time, up and down:
+// the rows still shown move in video memory, some under the box.
+std::array<std::string, 60> script_texts;
+void build_script_list(Window* top) {
+    Window* list = control(top, 2, 2, 16, 58, "", CLASS_LISTBOX, ID_CHANGED, 0);
+    listbox_init(list, 60);
+    for (int i = 0; i < 60; ++i) {
+        std::string& t = script_texts[static_cast<size_t>(i)];
+        t = std::string(static_cast<size_t>(i % 4), ' ') + "Строка " + std::to_string(i) + " ";
+        for (int n = 0; n < 24; ++n) t += (n + i) % 3 ? "漢字" : "x";
+        ListItem item{0, 0, 0, t.c_str()};
+        listbox_insert_item(list, &item, -1);
+    }
+}
+void change_script_list(Window* top, int k) {
+    static const int tops[] = {0, 1, 2, 5, 4, 3, 9, 8, 20, 19, 18};
+    listbox_scroll_to(changed(top), tops[k]);
 }
 
 void build_bar(Window* top) { control(top, 9, 2, 1, 58, "", CLASS_PROGRESSBAR, ID_CHANGED, 0); }
@@ -275,6 +326,36 @@ void paint_at_cursor(const Rect& r, int k) {
     }
     park_cursor();
 }
+// Texts of any script: double-width characters at every column from tick
+// to tick, so that one stands half under each side of the box, and texts
+// of one cell a character drawn over either half of one.
+void paint_scripts(const Rect& r, int k) {
+    fill_rect(0, 0x1F, r);
+    for (int i = 0; r.top + i <= r.bottom; ++i) {
+        std::string t;
+        if ((i + k) % 3 == 0)
+            t = "Привет, tick " + std::to_string(k) + ", e\u0301 and ё: only one cell a character, row " +
+                std::to_string(i);
+        else
+            for (int n = 0; n < 40; ++n) t += n % 5 == 4 ? "\u00e9" : (n + k) % 2 ? "日本" : "語";
+        put_text(row_of(r, i), static_cast<int16_t>(r.left + (i + k) % 4), t.c_str(), static_cast<int16_t>(width_of(r) - 3),
+                 colour(k + i), 0);
+    }
+}
+// save_rect_cells reads the characters under the box as the control drew
+// them; restore_rect_cells puts them back a few rows down and columns
+// across, some under the box and some out of it.
+void paint_saved_scripts(const Rect& r, int k) {
+    paint_scripts(r, k);
+    Rect from{r.top, r.left, static_cast<int16_t>(r.top + 6), static_cast<int16_t>(r.right - 4)};
+    size_t cells = 7 * static_cast<size_t>(width_of(from));
+    std::vector<uint8_t> saved(2 * cells);
+    std::vector<uint32_t> texts(cells);
+    save_rect_cells(from, saved.data(), texts.data());
+    Rect to = from;
+    offset_rect(&to, static_cast<int16_t>(k % 5), static_cast<int16_t>(7 - k % 3));
+    restore_rect_cells(to, saved.data(), texts.data());
+}
 void paint_laid_out(const Rect& r, int k) {
     fill_rect(0, 0x70, r);
     std::string t = "Tick " + std::to_string(k) + " laid out\ncentred in the control, line after\nline";
@@ -303,6 +384,10 @@ const Scene scenes[] = {
     {"save_rect", {3, 4, 21, 66}, build_drawn, change_drawn, paint_saved},
     {"write_at_cursor", {3, 4, 21, 66}, build_drawn, change_drawn, paint_at_cursor},
     {"centred and wrapped text", {3, 4, 21, 66}, build_drawn, change_drawn, paint_laid_out},
+    {"put_text of any script", {3, 4, 21, 66}, build_drawn, change_drawn, paint_scripts},
+    {"save_rect_cells and restore_rect_cells of any script", {3, 4, 21, 66}, build_drawn, change_drawn,
+     paint_saved_scripts},
+    {"a list of any script scrolling", {3, 4, 21, 66}, build_script_list, change_script_list, nullptr},
     {"drawing straight from the timer's handler", {3, 4, 21, 66}, build_drawn, change_direct, paint_text},
 };
 
@@ -460,6 +545,66 @@ TEST(Covered, AResizeWithTheBoxOpen) {
     for (int k = 1; k <= TICKS; ++k)
         EXPECT_EQ(differences(images[k], want[k], k <= 5 ? before : after), "") << "after tick " << k;
     EXPECT_EQ(differences(screen_now(), want[TICKS], {}), "") << "the box closed";
+}
+
+// A pop-up menu opened from the handler of a dialog (here its timer's): the
+// menu is a top window above the dialog, so it is drawn whole, though the
+// handler drawing for the dialog opened it; the ticks it held back go on
+// once it closes and end where a full repaint does.
+const MenuItem popup_items[] = {
+    {"&First choice", 1, nullptr, 0, 0, nullptr},
+    {"&Last choice", 2, nullptr, 0, 0, nullptr},
+    {},
+};
+
+TEST(Covered, AMenuOpenedForADialogUnderItIsDrawnWhole) {
+    const Scene& s = scenes[std::size(scenes) - 1];  // the list of any script
+    std::vector<Image> want = reference(s);
+    ASSERT_EQ(want.size(), static_cast<size_t>(TICKS + 1));
+
+    TestMachine m;
+    ASSERT_EQ(ui_start(UI_BACKGROUND), 0);
+    open_scene(s);
+    Rect menu{};
+    Image open_look, before_menu;
+    int16_t chosen = -1;
+    after_tick = [&](int k) {
+        if (k != 3) return;
+        before_menu = screen_now();
+        when_quiet(m, [&] {
+            menu = ui.lasttop->rectwin;
+            open_look = screen_now();
+            press_key(m, KEY_ESC);
+        });
+        chosen = popup_menu(popup_items, 8, 20);
+    };
+    run_until_quiet(m);
+    while (ticks < TICKS) {
+        wake_at(WAKE_NEVER);
+        poll_input();
+        while (event_pending()) {
+            Event e{};
+            take_event(&e);
+            dispatch_event(&e);
+        }
+    }
+    run_until_quiet(m);
+    EXPECT_EQ(chosen, 0);
+    ASSERT_EQ(menu.top, 8);
+    ASSERT_EQ(menu.left, 20);
+    EXPECT_EQ(open_look.at(menu.top, menu.left).ch, 0xDA) << "the menu's frame";
+    EXPECT_EQ(open_look.at(menu.bottom, menu.right).ch, 0xD9);
+    std::string first;
+    for (int col = menu.left + 3; col < menu.left + 15; ++col) first += static_cast<char>(open_look.at(menu.top + 1, col).ch);
+    EXPECT_EQ(first, "First choice");
+    for (int row = 0; row < open_look.rows; ++row)
+        for (int col = 0; col < open_look.cols; ++col)
+            if (!in(menu, row, col))
+                EXPECT_EQ(open_look.at(row, col), before_menu.at(row, col)) << "outside the menu at " << row << "," << col;
+    ASSERT_EQ(images.size(), static_cast<size_t>(TICKS + 1));
+    for (int k = 4; k <= TICKS; ++k) EXPECT_EQ(differences(images[k], want[k], {}), "") << "after tick " << k;
+    EXPECT_EQ(ui_check_invariants(), nullptr);
+    ui_stop();
 }
 
 }  // namespace
