@@ -599,8 +599,9 @@ TEST(Covered, AMenuOpenedForADialogUnderItIsDrawnWhole) {
     EXPECT_EQ(first, "First choice");
     for (int row = 0; row < open_look.rows; ++row)
         for (int col = 0; col < open_look.cols; ++col)
-            if (!in(menu, row, col))
+            if (!in(menu, row, col)) {
                 EXPECT_EQ(open_look.at(row, col), before_menu.at(row, col)) << "outside the menu at " << row << "," << col;
+            }
     ASSERT_EQ(images.size(), static_cast<size_t>(TICKS + 1));
     for (int k = 4; k <= TICKS; ++k) EXPECT_EQ(differences(images[k], want[k], {}), "") << "after tick " << k;
     EXPECT_EQ(ui_check_invariants(), nullptr);
