@@ -8,6 +8,7 @@
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/mouse.h"
+#include "ui/clip.h"
 #include "ui/window.h"
 
 namespace velm {
@@ -202,7 +203,11 @@ void show_window(Window* w, int16_t on) {
     Window* top = outermost(w);
     if (on) {
         w->state &= static_cast<uint16_t>(~STATE_HIDDEN);
-        if (w == top && w->saveunder) save_under(w, w->rectwin);
+        covers_changed();
+        if (w == top && w->saveunder) {
+            DrawingFor drawing(w);
+            save_under(w, w->rectwin);
+        }
         paint_windows(w);
         return;
     }
@@ -214,12 +219,16 @@ void show_window(Window* w, int16_t on) {
             send_message(focus, MSG_KILLFOCUS, 0, 0, nullptr);
     }
     w->state |= STATE_HIDDEN;
+    covers_changed();
     // No press or drag goes on out of sight.
     if (get_capture() && inside(get_capture(), w)) release_capture()->state &= static_cast<uint16_t>(~STATE_PRESSED);
     if (w != top) {
         paint_windows(top);
     } else if (w->saveunder) {
-        restore_under(w);
+        {
+            DrawingFor drawing(w);
+            restore_under(w);
+        }
         paint_windows(w->next);
     } else {
         paint_windows(nullptr);

@@ -12,6 +12,7 @@
 namespace velm {
 
 struct Window;
+struct DrawingFor;
 using MsgHandler = int16_t (*)(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 
 // Class ids.
@@ -212,6 +213,12 @@ struct UiState {
     Rect covered;
     bool seen;
     bool pastequeued;    // a MSG_PASTE is in the queue
+    // Drawing under the windows above (clip.cpp): the last window of the
+    // list without FLAG_CHILD, the innermost drawing going on and the
+    // dialog that screen_clip was worked out for.
+    Window* lasttop;
+    DrawingFor* drawing;
+    const Window* cliptop;
     UiLasting lasting;
 };
 

@@ -30,6 +30,9 @@ constexpr uint16_t ST_NOHOTKEY = 0x2000;
 constexpr uint16_t WS_SHADOW = 0x4000;
 constexpr uint16_t WS_PLAINKEYS = 0x8000;
 int16_t window_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+// The part of a framed window that its frame fills: its rectangle less the
+// shadow's bottom row and two right columns when it has WS_SHADOW.
+Rect window_frame_rect(const Window* w);
 int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 char alt_letter(uint16_t key);
 

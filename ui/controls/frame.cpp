@@ -158,10 +158,8 @@ void window_key(Window* w, uint16_t key) {
 }
 
 void window_paint(Window* w) {
-    Rect f = w->rectwin;
+    Rect f = window_frame_rect(w);
     if (w->style & WS_SHADOW) {
-        f.right = static_cast<int16_t>(f.right - 2 < f.left ? f.left : f.right - 2);
-        f.bottom = static_cast<int16_t>(f.bottom - 1 < f.top ? f.top : f.bottom - 1);
         put_attrs(static_cast<int16_t>(f.bottom + 1), static_cast<int16_t>(f.left + 2), SHADOW_ATTR,
                   static_cast<int16_t>(f.right - f.left + 1));
         for (int row = f.top + 1; row <= f.bottom + 1; ++row)
@@ -169,6 +167,19 @@ void window_paint(Window* w) {
     }
     draw_frame(f, static_cast<int16_t>(window_attr(w, 1)), static_cast<int16_t>(w->style & 0xFF), FRAME_FILL);
 }
+
+}  // namespace
+
+Rect window_frame_rect(const Window* w) {
+    Rect f = w->rectwin;
+    if (w->style & WS_SHADOW) {
+        f.right = static_cast<int16_t>(f.right - 2 < f.left ? f.left : f.right - 2);
+        f.bottom = static_cast<int16_t>(f.bottom - 1 < f.top ? f.top : f.bottom - 1);
+    }
+    return f;
+}
+
+namespace {
 
 // A window's rectangle moved into the desktop.
 Rect on_desktop(Rect p) {

@@ -21,6 +21,7 @@
 #include "screen/mouse.h"
 #include "screen/video.h"
 #include "ui/alloc.h"
+#include "ui/clip.h"
 #include "ui/controls/controls.h"
 #include "ui/controls/menu_run.h"
 
@@ -125,7 +126,10 @@ void scroll_into_view(Level& l) {
     if (l.current >= l.top + l.rows) l.top = static_cast<int16_t>(l.current - l.rows + 1);
 }
 
+// Drawn for the menu's window, whatever window's message opened it: it lies
+// above them all (ui/clip.h).
 void paint_level(const Level& l) {
+    DrawingFor drawing(l.win);
     const Window* w = l.win;
     Rect r = w->rectwin;
     auto normal = static_cast<int16_t>(w->attr[ATTR_NORMAL] & 0xFF);
@@ -184,7 +188,11 @@ bool open_level(MenuRun& run, int16_t k, const MenuItem* items, const Rect& r) {
     if (!l.win) return false;
     size_t cells = static_cast<size_t>(r.bottom - r.top + 1) * static_cast<size_t>(r.right - r.left + 1);
     l.win->saveunder = static_cast<uint8_t*>(ui_alloc(cells * 2));
-    if (l.win->saveunder) save_rect(r, l.win->saveunder);
+    {
+        DrawingFor drawing(l.win);
+        save_under(l.win, r);
+    }
+    covers_changed();
     l.rows = static_cast<int16_t>(r.bottom - r.top - 1);
     l.current = first_selectable(l);
     scroll_into_view(l);
@@ -200,7 +208,10 @@ void close_levels(MenuRun& run, int16_t k) {
         Level& l = run.level[static_cast<size_t>(run.depth - 1)];
         if (is_window(l.win)) {
             if (l.win->saveunder) {
-                restore_rect(l.win->rectwin, l.win->saveunder);
+                {
+                    DrawingFor drawing(l.win);
+                    restore_under(l.win);
+                }
                 destroy_windows(l.win);
             } else {
                 destroy_windows(l.win);
