@@ -186,7 +186,7 @@ bool hot_matches(char32_t hot, char32_t ch) { return ch ? hot && same_letter(hot
 char32_t hotkey_char32(const Window* w) {
     if (!is_window(w) || !w->text) return 0;
     if (w->utext) return hot_after_mark(w->utext);
-    return code_char(hotkey_char(w));
+    return unicode_lower(code_char(hotkey_char(w)));
 }
 
 char32_t text_hotkey_char32(const char* text) {
@@ -195,7 +195,7 @@ char32_t text_hotkey_char32(const char* text) {
     if (r.utf8) return hot_after_mark(text);
     Window q{};
     q.text = const_cast<char*>(text);
-    return code_char(hotkey_char(&q));
+    return unicode_lower(code_char(hotkey_char(&q)));
 }
 
 Window* find_hotkey_window32(Window* start, char32_t ch) {
