@@ -430,8 +430,18 @@ Window* window_at_point(int32_t point);
 void show_window(Window* w, int16_t on);
 // Not hidden, nor inside a hidden window; 0 for no window.
 int16_t is_visible(const Window* w);
+// A window's hot key: the character after its text's first single '&'.
+// hotkey_char gives its code page 437 code in small letters (0 for none);
+// hotkey_char32 the character itself, also in small letters (Unicode's
+// case: Ж gives ж, Ł ł). find_hotkey_window takes a code page 437 code,
+// find_hotkey_window32 a character; both match by the letter whatever its
+// case (same_letter), 0 finding the first window without a hot key.
 int8_t hotkey_char(const Window* w);
+char32_t hotkey_char32(const Window* w);
+// The same for a text read by the text rule (a menu item's).
+char32_t text_hotkey_char32(const char* text);
 Window* find_hotkey_window(Window* start, int8_t ch);
+Window* find_hotkey_window32(Window* start, char32_t ch);
 
 // Start-up and shut-down.
 constexpr uint16_t UI_BACKGROUND = 0x0001;
