@@ -12,7 +12,6 @@
 #include <iterator>
 #include <string>
 
-#include "screen/cp437.h"
 #include "ui/controls/controls.h"
 #include "ui/terminal_app.h"
 #include "ui/window.h"
@@ -254,10 +253,8 @@ Choice run_gallery() {
     c.tips = is_checked(find_window_by_id(top, ID_TIPS)) != 0;
     c.autosave = is_checked(find_window_by_id(top, ID_AUTOSAVE)) != 0;
     if (Window* r = checked_radio(top, LEVEL_GROUP)) {
-        std::string label;
-        for (const char* p = r->text; *p; ++p)
-            if (*p != '&') label += *p;
-        c.level = cp437_to_utf8(label);
+        for (char ch : get_window_text_utf8(r))
+            if (ch != '&') c.level += ch;  // a UTF-8 byte is never '&'
     }
     c.fruit = listbox_item_text_utf8(list, get_list_state(list).current);
     c.percent = progress_value(find_window_by_id(top, ID_PROGRESS));

@@ -11,7 +11,9 @@
 // touches; the composite ones (frames, inverted borders, text layout) act
 // only through those and need no hiding of their own, since hides nest.
 // What a primitive writes it marks with pc_written, so that the rows go out
-// at the next show.
+// at the next show. Every primitive writes and reads through screen_clip
+// (screen/under.h): the cells of windows above the drawing are their
+// save-unders, not the screen.
 #include "screen/draw.h"
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 
 #include "screen/mouse.h"
 #include "screen/pc.h"
+#include "screen/under.h"
 #include "screen/video.h"
 
 namespace velm {
@@ -77,7 +80,14 @@ struct Run {
     }
     // Its cells take new characters: what they held beyond code page 437 goes.
     void cleared(const Page& page) const { cells_clear(cells(page), end - begin); }
+    bool under() const { return clip_meets_run(begin, end - begin); }
 };
+
+[[gnu::noinline, gnu::cold]] void draw_run(const Run& run, const Edit& e) {
+    Under under;
+    for (int32_t i = run.begin; i < run.end; ++i) under.draw(i, e);
+    under.done();
+}
 
 // Hides the pointer for as long as it lives, when it stands on the cells
 // between first and last (page indexes): elsewhere drawing cannot touch it.
@@ -126,6 +136,39 @@ int32_t span(int16_t a, int16_t b) {
 
 int16_t clamp_byte(int32_t v) { return static_cast<int16_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
+// The BIOS scroll done by hand through the clip, as the BIOS does it: a
+// double-width character across a side is cut first, then each row is read
+// as the drawer sees it before it is drawn over.
+[[gnu::noinline, gnu::cold]] void scroll_under(const Page& page, bool up, uint8_t lines, uint8_t attr, int32_t t,
+                                               int32_t l, int32_t b, int32_t r) {
+    int32_t height = b - t + 1;
+    int32_t n = (lines == 0 || lines >= height) ? height : lines;
+    Under under;
+    auto cut_side = [&](int32_t row, int32_t inner, int32_t outer, uint32_t half, uint32_t other) {
+        if (outer < 0 || outer >= page.cols) return;
+        UnderCell in = under.read(page.index(row, inner)), out = under.read(page.index(row, outer));
+        if (!(in.text & half) || out.text != (other | (in.text & CELL_ID))) return;
+        under.draw(page.index(row, outer), Edit{EDIT_CHAR, ' ', 0, CELL_CUT | (in.text & CELL_ID)});
+        under.draw(page.index(row, inner), Edit{EDIT_CHAR, ' ', 0, 0});
+    };
+    for (int32_t row = t; row <= b; ++row) {
+        cut_side(row, l, l - 1, CELL_TAIL, CELL_WIDE);
+        cut_side(row, r, r + 1, CELL_WIDE, CELL_TAIL);
+    }
+    auto row_from = [&](int32_t row, int32_t from) {
+        for (int32_t col = l; col <= r; ++col) {
+            UnderCell c = {' ', attr, 0};
+            if (from >= 0) c = under.read(page.index(from, col));
+            under.draw(page.index(row, col), Edit{EDIT_CHAR | EDIT_ATTR, c.ch, c.attr, c.text});
+        }
+    };
+    if (up)
+        for (int32_t row = t; row <= b; ++row) row_from(row, row + n <= b ? row + n : -1);
+    else
+        for (int32_t row = b; row >= t; --row) row_from(row, row - n >= t ? row - n : -1);
+    under.done();
+}
+
 // The BIOS scroll services take byte coordinates and the active page; keep
 // the rectangle on the screen so that no coordinate wraps.
 using BiosScroll = void (*)(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
@@ -141,6 +184,11 @@ void scroll_clipped(BiosScroll scroll, int16_t lines, int16_t attr, int16_t top,
     int32_t r = right < page.cols ? right : page.cols - 1;
     if (t > b || l > r) return;
     PointerHidden hidden(page, t, l, b, r);
+    if (screen_clip.count && clip_meets(t, l, b, r)) {
+        scroll_under(page, scroll == bios_scroll_up, static_cast<uint8_t>(lines), static_cast<uint8_t>(attr), t, l, b,
+                     r);
+        return;
+    }
     scroll(static_cast<uint8_t>(lines), static_cast<uint8_t>(attr), static_cast<uint8_t>(clamp_byte(t)),
            static_cast<uint8_t>(clamp_byte(l)), static_cast<uint8_t>(clamp_byte(b)),
            static_cast<uint8_t>(clamp_byte(r)));
@@ -169,6 +217,10 @@ void write_at_cursor(int16_t ch, int16_t attr, int16_t count) {
     int32_t room = page.cells - first;
     int32_t n = count < room ? count : room;
     PointerHidden hidden(page, first, first + n - 1);
+    if (n > 0 && clip_meets_run(first, n)) {
+        draw_run(Run(page, first, n), Edit{EDIT_CHAR | EDIT_ATTR, static_cast<uint8_t>(ch), static_cast<uint8_t>(attr), 0});
+        return;
+    }
     if (n > 0)
         bios_write_at_cursor(static_cast<uint8_t>(video_page), static_cast<uint8_t>(ch), static_cast<uint8_t>(attr),
                              static_cast<uint16_t>(n));
@@ -178,6 +230,10 @@ void put_chars(int16_t row, int16_t col, int16_t ch, int16_t count) {
     Page page;
     Run run(page, page.index(row, col), count);
     PointerHidden hidden(page, run);
+    if (run.under()) {
+        draw_run(run, Edit{EDIT_CHAR, static_cast<uint8_t>(ch), 0, 0});
+        return;
+    }
     uint8_t* c = run.cells(page);
     for (int32_t i = run.begin; i < run.end; ++i, c += 2) c[0] = static_cast<uint8_t>(ch);
     run.cleared(page);
@@ -188,6 +244,10 @@ void put_attrs(int16_t row, int16_t col, int16_t attr, int16_t count) {
     Page page;
     Run run(page, page.index(row, col), count);
     PointerHidden hidden(page, run);
+    if (run.under()) {
+        draw_run(run, Edit{EDIT_ATTR, 0, static_cast<uint8_t>(attr), 0});
+        return;
+    }
     uint8_t* c = run.cells(page);
     for (int32_t i = run.begin; i < run.end; ++i, c += 2) c[1] = static_cast<uint8_t>(attr);
     run.written(page);
@@ -197,6 +257,10 @@ void put_cells(int16_t row, int16_t col, int16_t ch, int16_t attr, int16_t count
     Page page;
     Run run(page, page.index(row, col), count);
     PointerHidden hidden(page, run);
+    if (run.under()) {
+        draw_run(run, Edit{EDIT_CHAR | EDIT_ATTR, static_cast<uint8_t>(ch), static_cast<uint8_t>(attr), 0});
+        return;
+    }
     uint8_t* c = run.cells(page);
     for (int32_t i = run.begin; i < run.end; ++i, c += 2) {
         c[0] = static_cast<uint8_t>(ch);
@@ -206,15 +270,13 @@ void put_cells(int16_t row, int16_t col, int16_t ch, int16_t attr, int16_t count
     run.written(page);
 }
 
-void put_text_cp437(int16_t row, int16_t col, const char* text, int16_t count, int16_t attr, int16_t hotattr) {
-    if (!text) return;
-    Page page;
-    int32_t limit = count == -1 ? static_cast<int32_t>(std::strlen(text)) : count;
-    int32_t i = page.index(row, col);
-    int32_t first = i;
-    // At most limit cells: the pointer is hidden if it stands on any of them.
-    Run run(page, i, limit);
-    PointerHidden hidden(page, run);
+namespace {
+
+// The cells of a hot-key text from page index i on: put(i, ch, attr) for
+// each, the attribute to be written only when attr is nonzero; returns the
+// index past the last.
+template <typename Put>
+int32_t text_cells(const char* text, int32_t limit, int32_t i, int16_t attr, int16_t hotattr, Put put) {
     int32_t written = 0;
     bool marker = false;  // the previous byte was a hot-key marker
     for (const char* p = text; *p && written < limit; ++p) {
@@ -226,13 +288,44 @@ void put_text_cp437(int16_t row, int16_t col, const char* text, int16_t count, i
         // "&&" gives a plain '&'; any other byte after a marker is the hot key.
         uint8_t a = static_cast<uint8_t>(marker && ch != '&' ? hotattr : attr);
         marker = false;
-        if (uint8_t* c = page.cell(i)) {
-            c[0] = ch;
-            if (attr) c[1] = a;
-        }
+        put(i, ch, a);
         ++i;
         ++written;
     }
+    return i;
+}
+
+[[gnu::noinline, gnu::cold]] void text_under(const Page& page, const char* text, int32_t limit, int32_t i,
+                                             int16_t attr, int16_t hotattr) {
+    Under under;
+    auto what = static_cast<uint8_t>(attr ? EDIT_CHAR | EDIT_ATTR : EDIT_CHAR);
+    text_cells(text, limit, i, attr, hotattr, [&](int32_t at, uint8_t ch, uint8_t a) {
+        if (page.cell(at)) under.draw(at, Edit{what, ch, a, 0});
+    });
+    under.done();
+}
+
+}  // namespace
+
+void put_text_cp437(int16_t row, int16_t col, const char* text, int16_t count, int16_t attr, int16_t hotattr) {
+    if (!text) return;
+    Page page;
+    int32_t limit = count == -1 ? static_cast<int32_t>(std::strlen(text)) : count;
+    int32_t i = page.index(row, col);
+    int32_t first = i;
+    // At most limit cells: the pointer is hidden if it stands on any of them.
+    Run run(page, i, limit);
+    PointerHidden hidden(page, run);
+    if (run.under()) {
+        text_under(page, text, limit, i, attr, hotattr);
+        return;
+    }
+    i = text_cells(text, limit, i, attr, hotattr, [page, attr](int32_t at, uint8_t ch, uint8_t a) {
+        if (uint8_t* c = page.cell(at)) {
+            c[0] = ch;
+            if (attr) c[1] = a;
+        }
+    });
     Run(page, first, i - first).cleared(page);
     run.written(page);
 }
@@ -250,12 +343,34 @@ void rect_rows(const Page& page, const Rect& rect, Fn fn) {
     }
 }
 
+namespace {
+
+// save_rect_cells through the clip: each cell as the drawer sees it.
+[[gnu::noinline, gnu::cold]] void save_covered(const Page& page, const Rect& rect, uint8_t* buffer, uint32_t* texts) {
+    Under under;
+    rect_rows(page, rect, [&](int32_t r, int32_t cols, int32_t from, int32_t to, const Run& run) {
+        size_t base = static_cast<size_t>(r) * static_cast<size_t>(cols);
+        for (int32_t k = 0; k < cols; ++k) {
+            UnderCell c = k >= from && k < to ? under.read(run.begin + k - from) : UnderCell{' ', ATTR_BLANK, 0};
+            buffer[2 * (base + k)] = c.ch;
+            buffer[2 * (base + k) + 1] = c.attr;
+            if (texts) texts[base + k] = c.text;
+        }
+    });
+}
+
+}  // namespace
+
 void save_rect(const Rect& rect, uint8_t* buffer) { save_rect_cells(rect, buffer, nullptr); }
 
 void save_rect_cells(const Rect& rect, uint8_t* buffer, uint32_t* texts) {
     if (!buffer) return;
     Page page;
     PointerHidden hidden(page, rect.top, rect.left, rect.bottom, rect.right);
+    if (screen_clip.count && clip_meets(rect.top, rect.left, rect.bottom, rect.right)) {
+        save_covered(page, rect, buffer, texts);
+        return;
+    }
     rect_rows(page, rect, [&](int32_t r, int32_t cols, int32_t from, int32_t to, const Run& run) {
         size_t base = static_cast<size_t>(r) * static_cast<size_t>(cols);
         uint8_t* row = buffer + 2 * base;
@@ -277,9 +392,16 @@ void save_rect_cells(const Rect& rect, uint8_t* buffer, uint32_t* texts) {
 }
 
 bool rect_has_characters(const Rect& rect) {
-    if (!cell_tables.any) return false;
     Page page;
     bool any = false;
+    if (screen_clip.count && clip_meets(rect.top, rect.left, rect.bottom, rect.right)) {
+        Under under;
+        rect_rows(page, rect, [&](int32_t, int32_t, int32_t from, int32_t to, const Run& run) {
+            for (int32_t k = 0; k < to - from && !any; ++k) any = (under.read(run.begin + k).text & CELL_ID) != 0;
+        });
+        return any;
+    }
+    if (!cell_tables.any) return false;
     rect_rows(page, rect, [&](int32_t, int32_t, int32_t from, int32_t to, const Run& run) {
         const uint32_t* e = to > from ? cell_entry(run.cells(page)) : nullptr;
         for (int32_t k = 0; e && k < to - from && !any; ++k) any = (e[k] & CELL_ID) != 0;
@@ -371,7 +493,31 @@ void restore(const Rect& rect, const uint8_t* buffer, const uint32_t* texts) {
 
 }  // namespace
 
+namespace {
+
+// restore_rect_cells through the clip: the cells the windows above hold go
+// into their save-unders.
+[[gnu::noinline, gnu::cold]] void restore_covered(const Page& page, const Rect& rect, const uint8_t* buffer,
+                                                const uint32_t* texts) {
+    Under under;
+    rect_rows(page, rect, [&](int32_t r, int32_t cols, int32_t from, int32_t to, const Run& run) {
+        size_t base = static_cast<size_t>(r) * static_cast<size_t>(cols);
+        for (int32_t k = from; k < to; ++k)
+            under.draw(run.begin + k - from, Edit{EDIT_CHAR | EDIT_ATTR, buffer[2 * (base + k)],
+                                                  buffer[2 * (base + k) + 1], texts ? texts[base + k] : 0});
+    });
+    under.done();
+}
+
+}  // namespace
+
 void restore_rect(const Rect& rect, const uint8_t* buffer) {
+    if (buffer && screen_clip.count && clip_meets(rect.top, rect.left, rect.bottom, rect.right)) {
+        Page page;
+        PointerHidden hidden(page, rect.top, rect.left, rect.bottom, rect.right);
+        restore_covered(page, rect, buffer, nullptr);
+        return;
+    }
     if (cell_tables.any) {
         restore(rect, buffer, nullptr);
         return;
@@ -408,6 +554,12 @@ void restore_rect(const Rect& rect, const uint8_t* buffer) {
 }
 
 void restore_rect_cells(const Rect& rect, const uint8_t* buffer, const uint32_t* texts) {
+    if (buffer && screen_clip.count && clip_meets(rect.top, rect.left, rect.bottom, rect.right)) {
+        Page page;
+        PointerHidden hidden(page, rect.top, rect.left, rect.bottom, rect.right);
+        restore_covered(page, rect, buffer, texts);
+        return;
+    }
     restore(rect, buffer, texts);
 }
 
@@ -415,6 +567,10 @@ void invert_cells(int16_t row, int16_t col, int16_t count) {
     Page page;
     Run run(page, page.index(row, col), count);
     PointerHidden hidden(page, run);
+    if (run.under()) {
+        draw_run(run, Edit{EDIT_FLIP, 0, 0, 0});
+        return;
+    }
     uint8_t* c = run.cells(page);
     for (int32_t i = run.begin; i < run.end; ++i, c += 2) c[1] = static_cast<uint8_t>(~c[1]);
     run.written(page);

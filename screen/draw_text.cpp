@@ -15,6 +15,7 @@
 #include "screen/draw.h"
 #include "screen/mouse.h"
 #include "screen/pc.h"
+#include "screen/under.h"
 #include "screen/unicode.h"
 #include "screen/video.h"
 
@@ -174,8 +175,16 @@ void put_pieces(int16_t row, int16_t col, Pieces first, Pieces last, int32_t lim
         hid = at >= start && at < start + limit;
         if (hid) mouse_hide();
     }
-    auto put = [&](int32_t k, uint8_t ch, uint8_t a) {
+    // Under a window above, each cell goes through the clip with its entry.
+    Under* under = nullptr;
+    Under clipped;
+    if (clip_meets_run(start, limit)) under = &clipped;
+    auto put = [&](int32_t k, uint8_t ch, uint8_t a, uint32_t text = 0) {
         if (k < 0 || k >= cells) return;
+        if (under) {
+            under->draw(k, Edit{static_cast<uint8_t>(attr ? EDIT_CHAR | EDIT_ATTR : EDIT_CHAR), ch, a, text});
+            return;
+        }
         mem[2 * k] = ch;
         if (attr) mem[2 * k + 1] = a;
     };
@@ -199,11 +208,18 @@ void put_pieces(int16_t row, int16_t col, Pieces first, Pieces last, int32_t lim
             break;
         }
         bool cut = p->width == 2 && (cols <= 0 || (i % cols + cols) % cols == cols - 1 || i + 1 >= cells);
-        put(i, cut ? ' ' : p->code, a);
-        if (p->width == 2) put(i + 1, ' ', a);
-        if (p->id && !cut && i >= 0 && i < cells) sets.push_back({i, p->id, p->width == 2});
+        bool set = p->id && !cut;
+        bool wide = p->width == 2;
+        put(i, cut ? ' ' : p->code, a, set ? p->id | (wide ? CELL_WIDE : 0) : 0);
+        if (wide) put(i + 1, ' ', a, set ? CELL_TAIL | p->id : 0);
+        if (set && !under && i >= 0 && i < cells) sets.push_back({i, p->id, wide});
         i += p->width;
         written += p->width;
+    }
+    if (under) {
+        under->done();
+        if (hid) mouse_show();
+        return;
     }
     int32_t from = std::max(start, 0), to = std::min(i, cells);
     if (to > from) {

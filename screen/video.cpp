@@ -18,6 +18,7 @@ int16_t video_columns = 0;
 int16_t video_rows = 0;
 int16_t mouse_active = 0;
 int16_t video_page = 0;
+ScreenClip screen_clip = {nullptr, 0, nullptr};
 
 namespace {
 
@@ -140,6 +141,7 @@ void video_reset() {
     video_rows = 0;
     mouse_active = 0;
     video_page = 0;
+    screen_clip = {nullptr, 0, nullptr};
 }
 
 }  // namespace velm

@@ -1,5 +1,6 @@
 // The system's view of the video adapter and the video BIOS.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "rect.h"
 
@@ -21,6 +22,33 @@ extern int16_t video_columns;
 extern int16_t video_rows;
 extern int16_t mouse_active;    // hide the pointer around every screen access
 extern int16_t video_page;      // page for the cursor services
+
+// A window above the one now drawing. Its cells are not the drawer's to
+// show: what is drawn there goes into saved (the cells under the window, as
+// save_rect lays them out), so that putting saved back shows what a full
+// repaint would, and save_rect reads them from there. The window draws only
+// solid itself; with shadow set, the cells of solid moved one row down and
+// two columns right keep the window's attribute but show the character
+// drawn under them, and its other cells outside solid show through. A null
+// saved drops what is drawn under the window (closing it repaints). *texts
+// holds the characters of saved beyond code page 437 (one entry a cell, as
+// save_rect_cells lays them out), made with make when the first such
+// character is drawn there; texts is null where none are kept.
+struct ScreenCover {
+    Rect rect;
+    Rect solid;
+    uint8_t* saved;
+    uint32_t** texts;
+    int16_t shadow;
+};
+// The windows above the drawing, lowest first; none (count 0) outside the
+// window system's messages. Every drawing primitive writes through it.
+struct ScreenClip {
+    const ScreenCover* covers;
+    int16_t count;
+    void* (*make)(size_t bytes);  // zero-filled memory or null
+};
+extern ScreenClip screen_clip;
 
 void get_video_state(VideoState* state);
 void set_screen(const VideoState* state, int16_t mouse);

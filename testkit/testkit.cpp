@@ -10,6 +10,7 @@
 #include "screen/mouse.h"
 #include "screen/paste.h"
 #include "screen/pc.h"
+#include "screen/unicode.h"
 #include "screen/video.h"
 
 namespace velm {
@@ -36,9 +37,18 @@ bool device_quiet(const TestDevice& d) {
            (d.held != 0 || (!get_capture() && !window_pressed()));
 }
 
+// count cells of a row from col (-1: to its end) as UTF-8, each character
+// once: the second cell of a double-width one adds nothing.
+std::string row_utf8(const MemoryDevice& d, int row, int col, int count) {
+    int end = count < 0 ? d.cols : col + count;
+    std::string s;
+    for (int c = std::max(col, 0); c < std::min(end, static_cast<int>(d.cols)); ++c) s += d.cell_text(row, c);
+    return s;
+}
+
 [[noreturn]] void give_up(const TestDevice& d, const char* why) {
     std::fprintf(stderr, "test kit: %s (virtual clock %lld ms); the screen:\n", why, static_cast<long long>(d.clock));
-    for (int r = 0; r < d.rows; ++r) std::fprintf(stderr, "%s\n", cp437_to_utf8(d.row_text(r)).c_str());
+    for (int r = 0; r < d.rows; ++r) std::fprintf(stderr, "%s\n", row_utf8(d, r, 0, -1).c_str());
     std::abort();
 }
 
@@ -205,12 +215,26 @@ void right_click_at(TestMachine& m, Point cell) { right_click_at(m, cell.row, ce
 
 namespace {
 
-// The first cell at or below row where text begins, or {-1, -1}.
+// The first cell at or below row where text begins, or {-1, -1}. The row is
+// read as UTF-8 with the column each character starts at; the text must
+// start and end where characters do, so "e" is not found in "e" + U+0301.
 Point find_text_from(const TestMachine& m, int row, std::string_view text) {
-    std::string codes = utf8_to_cp437(text);
-    for (int r = row; r < m.dev.rows; ++r) {
-        size_t at = shown_text(m, r).find(codes);
-        if (at != std::string::npos) return {static_cast<int16_t>(r), static_cast<int16_t>(at)};
+    std::string wanted = TextReader(text).utf8 ? utf8_nfc(text) : cp437_to_utf8(text);
+    std::string s;
+    std::vector<int16_t> colat;  // per byte of s and its end: the column a character starts at, or -1
+    for (int r = std::max(row, 0); r < m.dev.rows; ++r) {
+        s.clear();
+        colat.clear();
+        for (int16_t c = 0; c < m.dev.cols; ++c) {
+            std::string ch = m.dev.cell_text(r, c);
+            if (ch.empty()) continue;  // a tail: its lead gave the character
+            colat.push_back(c);
+            colat.resize(s.size() + ch.size(), -1);
+            s += ch;
+        }
+        colat.push_back(m.dev.cols);
+        for (size_t at = s.find(wanted); at != std::string::npos; at = s.find(wanted, at + 1))
+            if (colat[at] >= 0 && colat[at + wanted.size()] >= 0) return {static_cast<int16_t>(r), colat[at]};
     }
     return {-1, -1};
 }
@@ -342,7 +366,7 @@ std::string shown_attr_map(const TestMachine& m, const Rect& rect, std::initiali
 std::string shown_screen(const TestMachine& m) { return m.dev.screen_text(); }
 
 std::string shown_text_utf8(const TestMachine& m, int row, int col, int count) {
-    return cp437_to_utf8(shown_text(m, row, col, count));
+    return row_utf8(m.dev, row, col, count);
 }
 
 // Row by row, so the rows join with '\n' and not its code page 437 glyph.
@@ -355,14 +379,7 @@ std::string shown_screen_utf8(const TestMachine& m) {
     return shown_text_utf8(m, all);
 }
 
-Point find_text(const TestMachine& m, std::string_view text) {
-    std::string codes = utf8_to_cp437(text);
-    for (int row = 0; row < m.dev.rows; ++row) {
-        size_t at = shown_text(m, row).find(codes);
-        if (at != std::string::npos) return {static_cast<int16_t>(row), static_cast<int16_t>(at)};
-    }
-    return {-1, -1};
-}
+Point find_text(const TestMachine& m, std::string_view text) { return find_text_from(m, 0, text); }
 
 int bells(const TestMachine& m) { return m.dev.bells; }
 

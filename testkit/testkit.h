@@ -33,15 +33,16 @@
 // no key overtakes the click that an Enter before it posted.
 //
 // The shown page is what the program last put on the (emulated) screen:
-// characters as code page 437 bytes (the _utf8 readers give them as UTF-8)
-// and their attribute bytes. A program
+// each cell's byte (code page 437, what video memory holds), its attribute
+// byte, and its character, of any script (the _utf8 readers and find_text
+// read those). A program
 // shows its page whenever it looks for input, so a step sees it current;
 // after the program returned, run_until_quiet brings it up to date.
 //
 // When every step has run and the program waits patience_ms of virtual
 // time with no input left to deliver, the test is stuck (it waits for input
 // no step gives, a button held included): the kit calls on_stuck, or prints
-// the screen (in UTF-8) on standard error and aborts. A step that waits
+// the screen (its characters, in UTF-8) on standard error and aborts. A step that waits
 // patience_ms for a quiet moment that never comes (a capture the program
 // keeps), and a program that waits past the device's idle limit with
 // nothing ever given, end the test the same way, with the screen.
@@ -178,12 +179,21 @@ std::string shown_attr_map(const TestMachine& m, int row, int col, int count, st
 std::string shown_attr_map(const TestMachine& m, const Rect& rect, std::initializer_list<AttrMark> legend);
 // The whole page, rows joined with '\n'.
 std::string shown_screen(const TestMachine& m);
-// The same texts in UTF-8, each cell as its glyph (a 0 cell as a space).
+// The same cells as UTF-8, each as the character drawn there (cell_text,
+// screen/draw.h): any script, a code page 437 byte as its glyph (a 0 cell
+// as a space). A double-width character reads once, at its first cell; its
+// second adds nothing, so the six cells of 日本語 read "日本語", and a run
+// that starts on a second cell leaves that half out, one that ends on a
+// first cell gives the whole character. A blank left where half of one was
+// overwritten reads as a space.
 std::string shown_text_utf8(const TestMachine& m, int row, int col = 0, int count = -1);
 std::string shown_text_utf8(const TestMachine& m, const Rect& rect);
 std::string shown_screen_utf8(const TestMachine& m);
-// The first cell (row by row) where text begins, or {-1, -1}; the text is
-// read as the library reads a program's text (UTF-8, code page 437 bytes).
+// The first cell (row by row) where text begins, or {-1, -1}. The text is
+// read as the library reads a program's (valid UTF-8 as a whole is UTF-8,
+// put in NFC; else code page 437 byte for byte) and matched against the
+// characters drawn, whole characters only. Columns count cells: in a row
+// "日本語 OK", "OK" is found at column 7.
 Point find_text(const TestMachine& m, std::string_view text);
 // Bells rung so far (beep).
 int bells(const TestMachine& m);

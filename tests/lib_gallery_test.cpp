@@ -3,6 +3,8 @@
 // name typed in UTF-8 comes back in UTF-8, and its menus act.
 #include <gtest/gtest.h>
 
+#include "screen/draw.h"
+
 #include <string>
 #include <vector>
 
@@ -74,16 +76,39 @@ TEST(GalleryDialog, ANameTypedInUtf8ComesBackInUtf8) {
     when_quiet(m, [&] {
         EXPECT_EQ(shown_text_utf8(m, NAME_ROW, NAME_LEFT, NAME_WIDTH), name);
         EXPECT_EQ(shown_text(m, NAME_ROW, NAME_LEFT, NAME_WIDTH), "Jos\x82 M\x81ller Zo\x89 Stra\xE1" "e");
-        type_text(m, "\xE2\x82\xAC");  // the euro sign: not in code page 437
+        type_text(m, "\xE2\x82\xAC");  // the euro sign, not in code page 437, over the J
     });
+    const std::string euro = "\xE2\x82\xAC" + name.substr(1);
     when_quiet(m, [&] {
-        EXPECT_EQ(bells(m), 1);
-        EXPECT_EQ(shown_text_utf8(m, NAME_ROW, NAME_LEFT, NAME_WIDTH), name);
+        EXPECT_EQ(bells(m), 0);
+        EXPECT_EQ(cell_text(NAME_ROW, NAME_LEFT), "\xE2\x82\xAC");
+        EXPECT_EQ(shown_text_utf8(m, NAME_ROW, NAME_LEFT + 1, NAME_WIDTH - 1), name.substr(1));
+        press_key(m, KEY_ENTER);
+    });
+    Choice c = run_gallery();
+    EXPECT_EQ(c.result, ID_OK);
+    EXPECT_EQ(c.name, euro);
+}
+
+// Every script typed into the name field shows as typed, a double-width
+// character in two cells, and comes back exactly.
+TEST(GalleryDialog, ANameOfEveryScriptComesBackExactly) {
+    // Łódź Привет 日本語: 18 cells of the field's 22.
+    const std::string name = "\xC5\x81\xC3\xB3" "d\xC5\xBA \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
+                             "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
+    TestMachine m;
+    ASSERT_EQ(ui_start(UI_BACKGROUND), 0);
+    when_quiet(m, [&] { type_text(m, name); });
+    when_quiet(m, [&] {
+        EXPECT_EQ(shown_text_utf8(m, NAME_ROW, NAME_LEFT, NAME_WIDTH), name + "    ");
+        EXPECT_EQ(find_text(m, "\xE6\x97\xA5").col, NAME_LEFT + 12);
+        EXPECT_EQ(bells(m), 0);
         press_key(m, KEY_ENTER);
     });
     Choice c = run_gallery();
     EXPECT_EQ(c.result, ID_OK);
     EXPECT_EQ(c.name, name);
+    EXPECT_EQ(c.level, "Normal");
 }
 
 // File's Reset puts every control back as it started, the list's pop-up

@@ -315,15 +315,11 @@ TEST(GalleryTmux, AUtf8NameShowsAndIsPrintedByteForByte) {
     ASSERT_TRUE(t.wait_for(name)) << t.capture();
     EXPECT_EQ(row_utf8(t, NAME_ROW - 1, NAME_COL - 1, 22), name);
     EXPECT_EQ(t.tmux("display -p -t 0 '#{window_bell_flag}'"), "0\n");
-    t.send_literal("\xE2\x82\xAC");  // the euro sign: not in code page 437
-    bool rang = false;
-    for (int i = 0; i < 100 && !rang; ++i) {
-        pause_ms(20);
-        rang = t.tmux("display -p -t 0 '#{window_bell_flag}'") == "1\n";
-    }
-    EXPECT_TRUE(rang) << "the euro sign rings the bell";
-    pause_ms(100);
-    EXPECT_EQ(row_utf8(t, NAME_ROW - 1, NAME_COL - 1, 22), name) << "and leaves the field as it was";
+    t.send_literal("\xE2\x82\xAC");  // the euro sign, not in code page 437, over the J
+    const std::string euro = "\xE2\x82\xAC" + name.substr(1);
+    ASSERT_TRUE(t.wait_for(euro)) << t.capture();
+    EXPECT_EQ(row_utf8(t, NAME_ROW - 1, NAME_COL - 1, 22), euro) << "kept and shown";
+    EXPECT_EQ(t.tmux("display -p -t 0 '#{window_bell_flag}'"), "0\n");
     t.send("Enter");
     ASSERT_TRUE(t.wait_for("status=0")) << t.capture();
     std::ifstream in(outfile, std::ios::binary);
@@ -334,10 +330,10 @@ TEST(GalleryTmux, AUtf8NameShowsAndIsPrintedByteForByte) {
     size_t at = out.find("name: ");
     ASSERT_NE(at, std::string::npos) << out;
     std::string line = out.substr(at + 6, out.find('\n', at) - at - 6);
-    EXPECT_EQ(line, name);
+    EXPECT_EQ(line, euro);
     std::u32string decoded;
     ASSERT_TRUE(decode_utf8(line, decoded)) << "valid UTF-8";
-    EXPECT_EQ(decoded, U"Jos\u00E9 M\u00FCller Zo\u00EB Stra\u00DFe");
+    EXPECT_EQ(decoded, U"\u20ACos\u00E9 M\u00FCller Zo\u00EB Stra\u00DFe");
 }
 
 TEST(GalleryTmux, NoTerminal) {

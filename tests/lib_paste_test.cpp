@@ -91,9 +91,9 @@ TEST(Paste, TakenAsTypedCharacters) {
         {{"", 40, 0}, "1\xc2\xbd", "1\xab", 0, "UTF-8 to code page 437"},
         {{"", 40, 0}, "Jos\xc3\xa9", "Jos\x82", 0, "a letter from 80h up"},
         {{"", 40, ES_UPPER}, "\xc3\xa9t\xc3\xa9", "\x90T\x90", 0, "upper case beyond ASCII"},
-        {{"", 40, 0}, "1\xe2\x82\xac", "1", 1, "a character the code page lacks: a bell"},
-        {{"", 40, 0}, "\xc3\x98" "deg\xc3\xa5rd \xc3\xb8", "deg\x86rd ", 1,
-         "O and o slash: alternates of Phi and phi, not kept as typed; one bell for both"},
+        {{"", 40, 0}, "1\xe2\x82\xac", "1\xfe", 0, "a character the code page lacks: kept, a square in its codes"},
+        {{"", 40, 0}, "\xc3\x98" "deg\xc3\xa5rd \xc3\xb8", "\xe8" "deg\x86rd \xed", 0,
+         "O and o slash: kept, their look-alikes Phi and phi in the codes"},
         {{"", 40, 0}, "", "", 0, "an empty paste"},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,8 @@
 // over the accented pairs; a character the code page lacks rings the bell.
 #include <gtest/gtest.h>
 
+#include "screen/unicode.h"
+
 #include <string>
 #include <vector>
 
@@ -156,41 +158,71 @@ TEST_F(Field, EveryUpperCodeTypedComesBackAsTyped) {
     EXPECT_EQ(bells(m), 0);
 }
 
-TEST_F(Field, ACharacterTheCodePageLacksRingsAndChangesNothing) {
+TEST_F(Field, ACharacterTheCodePageLacksIsKept) {
     open(0, "Stra\xC3\x9F" "e");
     // Euro, g breve, a CJK sun; O slash, o slash, beta: alternates of Phi,
-    // phi and sharp s, which would read back as those.
+    // phi and sharp s, once kept as those.
     for (const char* lacking :
          {"\xE2\x82\xAC", "\xC4\x9F", "\xE6\x97\xA5", "\xC3\x98", "\xC3\xB8", "\xCE\xB2"}) {
         SCOPED_TRACE(lacking);
+        set_window_text(top, 10, "Stra\xC3\x9F" "e");
+        send_message(field, MSG_SETFOCUS, 0, 0, nullptr);
         int before = bells(m);
         std::vector<uint16_t> words = decoded(lacking);
         ASSERT_EQ(words, std::vector<uint16_t>{KEY_NOCHAR});
-        press_key(m, words[0]);
+        press_key(m, words[0]);  // the word alone, no character with it
+        run_until_quiet(m);
+        EXPECT_EQ(bells(m), before + 1);
+        EXPECT_EQ(get_edit_state(field).selend, 6) << "the selection stands";
         type_text(m, lacking);
         run_until_quiet(m);
-        EXPECT_EQ(bells(m), before + 2);
-        EXPECT_EQ(get_window_text_utf8(field), "Stra\xC3\x9F" "e");
-        EXPECT_EQ(get_edit_state(field).selend, 6) << "the selection stands";
+        EXPECT_EQ(bells(m), before + 1);
+        EXPECT_EQ(get_window_text_utf8(field), lacking) << "typed over the selection";
     }
 }
 
+// Every printable code typed into a field of each case style: its letter
+// folds by Unicode and is kept exactly; the codes show what code page 437
+// has of the result (a square where it lacks the other case, as for ó).
 TEST_F(Field, CaseStylesFoldTheAccentedLetters) {
-    struct Case {
-        uint16_t style;
-        uint8_t (*fold)(uint8_t);
-    };
-    for (const Case& c : {Case{ES_UPPER, cp437_upper}, Case{ES_LOWER, cp437_lower}}) {
-        SCOPED_TRACE(c.style == ES_UPPER ? "ES_UPPER" : "ES_LOWER");
-        open(c.style);
-        std::string typed, kept;
+    for (uint16_t style : {ES_UPPER, ES_LOWER}) {
+        SCOPED_TRACE(style == ES_UPPER ? "ES_UPPER" : "ES_LOWER");
+        open(style);
+        std::string exact, codes;
         for (int code = 0x20; code < 0x100; ++code) {
-            typed += static_cast<char>(code);
-            kept += static_cast<char>(c.fold(static_cast<uint8_t>(code)));
+            char32_t c = cp437_glyph(static_cast<uint8_t>(code));
+            c = style == ES_UPPER ? unicode_upper(c) : unicode_lower(c);
+            utf8_append(exact, c);
+            int back = cp437_from_unicode(c);
+            codes += static_cast<char>(back < 0 ? CP437_MISSING : back);
+            press_key(m, make_key(0, static_cast<uint8_t>(code)));  // as typed with Alt and the keypad
         }
-        for (char ch : typed) press_key(m, static_cast<uint8_t>(ch));  // as typed with Alt and the keypad
         run_until_quiet(m);
-        EXPECT_EQ(std::string(get_window_text(field)), kept) << "every printable code kept, folded";
+        EXPECT_EQ(get_window_text_utf8(field), exact) << "every printable code kept, folded";
+        EXPECT_EQ(std::string(get_window_text(field)), codes);
+        ui_stop();
+    }
+    // The pairs spelled out, the code page's own and beyond it.
+    struct Pair {
+        const char* typed;
+        uint16_t style;
+        const char* kept;
+    };
+    const Pair pairs[] = {
+        {"\xC3\xA9", ES_UPPER, "\xC3\x89"},            // é É, both in the code page
+        {"\xC3\xB3", ES_UPPER, "\xC3\x93"},            // ó Ó, Ó beyond it
+        {"\xCF\x83", ES_UPPER, "\xCE\xA3"},            // σ Σ
+        {"\xC5\x82\xC3\xB3" "d\xC5\xBA", ES_UPPER, "\xC5\x81\xC3\x93" "D\xC5\xB9"},  // łódź ŁÓDŹ
+        {"\xD0\x96", ES_LOWER, "\xD0\xB6"},            // Ж ж
+        {"\xCE\xA9", ES_LOWER, "\xCF\x89"},            // Ω ω
+        {"\xC3\x9F", ES_UPPER, "\xE1\xBA\x9E"},        // ß ẞ, the capital Unicode's tables give
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.kept);
+        open(p.style);
+        type_text(m, p.typed);
+        run_until_quiet(m);
+        EXPECT_EQ(get_window_text_utf8(field), p.kept);
         ui_stop();
     }
 }
@@ -251,8 +283,13 @@ TEST_F(Texts, AMessageBoxIsSizedByCells) {
     // 15 cells of text (20 bytes): the box is 4 + 15 + 4 wide inside its frame.
     const char* text = "Gr\xC3\xB6\xC3\x9F" "e: 5 \xE2\x82\xAC \xC3\xBC" "ber";
     when_quiet(m, [&] {
-        Point p = find_text(m, text);
+        // Found by the parts around the euro sign: find_text reads the
+        // characters drawn, and it is one cell between them either way.
+        Point p = find_text(m, "Gr\xC3\xB6\xC3\x9F" "e: 5 ");
         ASSERT_GE(p.row, 0) << shown_screen_utf8(m);
+        Point rest = find_text(m, " \xC3\xBC" "ber");
+        EXPECT_EQ(rest.row, p.row);
+        EXPECT_EQ(rest.col, p.col + 10);
         EXPECT_GE(find_text(m, "Caf\xC3\xA9").row, 0);
         EXPECT_EQ(shown_char(m, p.row, p.col - 4), 0xDB) << "the left frame";
         EXPECT_EQ(shown_char(m, p.row, p.col + 18), 0xDB) << "the right frame";

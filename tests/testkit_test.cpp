@@ -296,6 +296,78 @@ TEST(KitDeathTest, AStuckProgramWithoutAHandlerEndsTheTestWithTheScreen) {
         "no step is left(.|\n)*Waiting for Zo\xC3\xAB\\.");  // the screen in UTF-8
 }
 
+// The screen printed when a test is stuck holds every character drawn,
+// a double-width one once.
+TEST(KitDeathTest, TheStuckReportShowsEveryScript) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            TestMachine m;
+            ui_start(UI_BACKGROUND);
+            m.dev.patience_ms = 500;
+            put_text(0, 0, "\xC5\x81\xC3\xB3" "d\xC5\xBA \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E|", -1, 0x07, 0x07);
+            when_quiet(m, [] {});
+            message_box("Note", "Waiting.", button_def(ID_OK), nullptr, nullptr, 0, 0);
+        },
+        "no step is left(.|\n)*\n\xC5\x81\xC3\xB3" "d\xC5\xBA \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\\|");  // Łódź 日本語|
+}
+
+// The UTF-8 readers and find_text read the characters drawn, of any
+// script, a double-width one once and its columns as cells.
+TEST_F(KitTest, ReadersOfEveryScript) {
+    put_text(2, 0, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E OK", -1, 0x07, 0x07);  // 日本語 OK
+    put_text(3, 10, "\xC5\x81\xC3\xB3" "d\xC5\xBA Zo\xC3\xAB", -1, 0x07, 0x07);   // Łódź Zoë
+    put_text(5, 0, "q\xCC\x87|", -1, 0x07, 0x07);  // q with a dot above: no precomposed form
+    run_until_quiet(m);
+    struct Read {
+        int row, col, count;
+        const char* want;
+    };
+    const Read reads[] = {
+        {2, 0, 9, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E OK"},
+        {2, 0, 1, "\xE6\x97\xA5"},              // ends on a first half: the whole character
+        {2, 1, 4, "\xE6\x9C\xAC\xE8\xAA\x9E"},  // starts on a second half: left out
+        {2, 5, 2, " "},
+        {3, 10, 8, "\xC5\x81\xC3\xB3" "d\xC5\xBA Zo\xC3\xAB"},
+        {3, 17, 1, "\xC3\xAB"},
+        {5, 0, 2, "q\xCC\x87|"},
+    };
+    for (const Read& r : reads)
+        EXPECT_EQ(shown_text_utf8(m, r.row, r.col, r.count), r.want) << r.row << "," << r.col << "," << r.count;
+    // The bytes stay what a code page 437 reader sees: the square for what
+    // the code page lacks, a space under a second half.
+    EXPECT_EQ(shown_text(m, 2, 0, 7), "\xFE \xFE \xFE  ");
+    EXPECT_NE(shown_screen_utf8(m).find("\n\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E OK"), std::string::npos);
+
+    struct Find {
+        const char* text;
+        int16_t row, col;
+    };
+    const Find finds[] = {
+        {"\xE6\x97\xA5", 2, 0},
+        {"\xE8\xAA\x9E OK", 2, 4},
+        {"OK", 2, 7},  // after three characters of six cells
+        {"\xC5\x81", 3, 10},
+        {"Lo\xCC\x81" "dz", -1, -1},
+        {"o\xCC\x81" "d\xC5\xBA", 3, 11},  // decomposed, found in NFC
+        {"Zo\xC3\xAB", 3, 15},
+        {"Zo\x89", 3, 15},  // code page 437 bytes: ë is 89h
+        {"\xFE", -1, -1},   // the byte under 日 is no square on the screen
+        {"q", -1, -1},      // only part of a character
+        {"q\xCC\x87|", 5, 0},
+    };
+    for (const Find& f : finds) {
+        Point at = find_text(m, f.text);
+        EXPECT_EQ(at.row, f.row) << f.text;
+        EXPECT_EQ(at.col, f.col) << f.text;
+    }
+    // Half of 本 overwritten: a blank in its other half, read as a space.
+    put_text(2, 3, "x", -1, 0x07, 0x07);
+    run_until_quiet(m);
+    EXPECT_EQ(shown_text_utf8(m, 2, 0, 9), "\xE6\x97\xA5 x\xE8\xAA\x9E OK");
+    EXPECT_EQ(find_text(m, "x\xE8\xAA\x9E").col, 3);
+}
+
 TEST_F(KitTest, ShownPageReaders) {
     open();
     type_text(m, "Hi");

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "tests/ui_fixture.h"
@@ -55,10 +56,43 @@ TEST_F(Dump, TemplateInitialiser) {
 
 // A text prints in UTF-8, so a dumped initialiser reads back the same.
 TEST_F(Dump, TextsInUtf8) {
-    Window* w = create_window(nullptr, 0, 0, 0, 9, "\xC3\x84rger", -1, CLASS_STATICTEXT, 1, -1, 0, 0, nullptr, nullptr,
-                              recording_handler);
-    EXPECT_EQ(dump(w, DUMP_TEMPLATE).substr(0, 25), "{ 0,0, 1,10, \"\xC3\x84rger\", 6,");
-    EXPECT_NE(dump(w, 0).find("text: \"\xC3\x84rger\" (6 bytes)"), std::string::npos);
+    struct Case {
+        const char* text;
+        int textsize;  // the room: its characters and the zero
+    };
+    const Case cases[] = {
+        {"\xC3\x84rger", 6},                                                     // Ärger: code page 437 has it
+        {"\xC5\x81\xC3\xB3\x64\xC5\xBA", 5},                                    // Łódź
+        {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 11},  // Привет 日本語
+        {"\xF0\x9F\x99\x82", 2},                                                // 🙂
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Window* w = create_window(nullptr, 0, 0, 0, 9, c.text, -1, CLASS_STATICTEXT, 1, -1, 0, 0, nullptr, nullptr,
+                                  recording_handler);
+        std::string size = std::to_string(c.textsize);
+        EXPECT_EQ(dump(w, DUMP_TEMPLATE).substr(0, 18 + std::strlen(c.text) + size.size()),
+                  "{ 0,0, 1,10, \"" + std::string(c.text) + "\", " + size + ",");
+        EXPECT_NE(dump(w, 0).find("text: \"" + std::string(c.text) + "\" (" + size + " bytes)"), std::string::npos);
+        destroy_window(w);
+    }
+}
+
+// Texts beyond code page 437 print exactly as set, a double-width or
+// decomposed one included, never as the look-alikes the cells hold.
+TEST_F(Dump, TextsOfEveryScriptPrintExactly) {
+    const char* const texts[] = {
+        "\xC5\x81\xC3\xB3" "d\xC5\xBA",                            // Łódź
+        "\xC3\x98" "deg\xC3\xA5rd",                                // Ødegård: its look-alike is Φ
+        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",  // Привет 日本語
+        "Zo\xC3\xAB \xF0\x9F\x99\x82",                             // Zoë 🙂
+    };
+    for (const char* t : texts) {
+        Window* w = create_window(nullptr, 0, 0, 0, 19, t, -1, CLASS_STATICTEXT, 1, -1, 0, 0, nullptr, nullptr,
+                                  recording_handler);
+        EXPECT_NE(dump(w, DUMP_TEMPLATE).find(std::string(", \"") + t + "\", "), std::string::npos) << t;
+        EXPECT_NE(dump(w, 0).find(std::string("text: \"") + t + "\" ("), std::string::npos) << t;
+    }
 }
 
 TEST_F(Dump, FullRecord) {

@@ -8,6 +8,8 @@
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/mouse.h"
+#include "ui/clip.h"
+#include "screen/unicode.h"
 #include "ui/window.h"
 
 namespace velm {
@@ -157,12 +159,54 @@ int8_t hotkey_char(const Window* w) {
     return 0;
 }
 
-Window* find_hotkey_window(Window* start, int8_t ch) {
+namespace {
+
+// The character after the first single '&' of a UTF-8 text: the first of
+// its grapheme in NFC (e + U+0301 is é), in small letters; 0 for none.
+char32_t hot_after_mark(std::string_view t) {
+    for (size_t at = 0; at < t.size(); ++at) {
+        if (t[at] != '&') continue;
+        if (at + 1 < t.size() && t[at + 1] == '&') {
+            ++at;
+            continue;
+        }
+        if (at + 1 >= t.size()) return 0;
+        size_t end = next_grapheme(t, at + 1);
+        return unicode_lower(utf8_first(utf8_nfc(t.substr(at + 1, end - at - 1))));
+    }
+    return 0;
+}
+
+// A code page 437 hot-key code as the character it shows; 0 stays none.
+char32_t code_char(int8_t code) { return code ? cp437_glyph(static_cast<uint8_t>(code)) : 0; }
+
+bool hot_matches(char32_t hot, char32_t ch) { return ch ? hot && same_letter(hot, ch) : hot == 0; }
+
+}  // namespace
+
+char32_t hotkey_char32(const Window* w) {
+    if (!is_window(w) || !w->text) return 0;
+    if (w->utext) return hot_after_mark(w->utext);
+    return unicode_lower(code_char(hotkey_char(w)));
+}
+
+char32_t text_hotkey_char32(const char* text) {
+    if (!text) return 0;
+    TextReader r(text);
+    if (r.utf8) return hot_after_mark(text);
+    Window q{};
+    q.text = const_cast<char*>(text);
+    return unicode_lower(code_char(hotkey_char(&q)));
+}
+
+Window* find_hotkey_window32(Window* start, char32_t ch) {
     if (start && !is_window(start)) return nullptr;
     for (Window* w = start ? start : ui.window_list; w; w = w->next)
-        if (hotkey_char(w) == ch && is_visible(w)) return w;
+        if (hot_matches(hotkey_char32(w), ch) && is_visible(w)) return w;
     return nullptr;
 }
+
+Window* find_hotkey_window(Window* start, int8_t ch) { return find_hotkey_window32(start, code_char(ch)); }
 
 int16_t is_visible(const Window* w) {
     if (!is_window(w)) return 0;
@@ -202,7 +246,11 @@ void show_window(Window* w, int16_t on) {
     Window* top = outermost(w);
     if (on) {
         w->state &= static_cast<uint16_t>(~STATE_HIDDEN);
-        if (w == top && w->saveunder) save_under(w, w->rectwin);
+        covers_changed();
+        if (w == top && w->saveunder) {
+            DrawingFor drawing(w);
+            save_under(w, w->rectwin);
+        }
         paint_windows(w);
         return;
     }
@@ -214,12 +262,16 @@ void show_window(Window* w, int16_t on) {
             send_message(focus, MSG_KILLFOCUS, 0, 0, nullptr);
     }
     w->state |= STATE_HIDDEN;
+    covers_changed();
     // No press or drag goes on out of sight.
     if (get_capture() && inside(get_capture(), w)) release_capture()->state &= static_cast<uint16_t>(~STATE_PRESSED);
     if (w != top) {
         paint_windows(top);
     } else if (w->saveunder) {
-        restore_under(w);
+        {
+            DrawingFor drawing(w);
+            restore_under(w);
+        }
         paint_windows(w->next);
     } else {
         paint_windows(nullptr);

@@ -24,6 +24,7 @@
 #include "screen/keys.h"
 #include "screen/mouse.h"
 #include "screen/pc.h"
+#include "ui/clip.h"
 #include "ui/controls/menu.h"
 #include "ui/queue.h"
 #include "ui/resize.h"
@@ -217,6 +218,7 @@ void sleep_until(int32_t ms) { sleep_until64(ms64_of(ms)); }
 int16_t send_message(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other) {
     if (!is_window(window) || !window->msghandler || (other && !is_window(other))) return 0;
     if (msg == MSG_PAINT && !is_visible(window)) return 0;
+    DrawingFor drawing(window);
     if (msg == MSG_KEY) return key_handler(window, wparam, lparam, other, 0);
     return window->msghandler(window, msg, wparam, lparam, other);
 }
@@ -323,6 +325,7 @@ void dispatch_event(const Event* e) {
     }
     if (!target || !target->msghandler) return;
     if (e->msg == MSG_PAINT && !is_visible(target)) return;  // a deferred repaint of a window hidden since
+    DrawingFor drawing(target);
     if (e->msg == MSG_KEY) {
         key_handler(target, e->wparam, e->lparam, nullptr, e->keychar);
         return;

@@ -9,6 +9,7 @@
 #include "screen/pc.h"
 #include "screen/video.h"
 #include "ui/alloc.h"
+#include "ui/clip.h"
 #include "ui/window.h"
 
 namespace velm {
@@ -64,15 +65,19 @@ void set_window_rect(Window* w, const Rect& rect) {
     if (!is_window(w)) return;
     w->rectwin = rect;
     w->rectclient = {0, 0, static_cast<int16_t>(rect.bottom - rect.top), static_cast<int16_t>(rect.right - rect.left)};
+    if (!(w->flags & FLAG_CHILD)) covers_changed();
 }
 
 void move_window(Window* top, const Rect& rect) {
     if (!is_window(top)) return;
     if (top->saveunder) {
+        // Under the windows above it, if any, like everything drawn for it.
+        DrawingFor drawing(top);
         restore_under(top);
         if (cells_of(rect) != cells_of(top->rectwin)) {
             free_under(top);
             top->saveunder = cells_of(rect) > 0 ? static_cast<uint8_t*>(ui_alloc(cells_of(rect) * 2)) : nullptr;
+            covers_changed();
         }
         save_under(top, rect);
     }
@@ -89,6 +94,7 @@ bool follow_resize() {
     ui.screen_rows = static_cast<int16_t>(vs.rows);
     keep_to_edges();
     for (Window* w = ui.window_list; w; w = w->next) free_under(w);
+    covers_changed();
     park_cursor();
     tell_top_windows();
     cover_windows();

@@ -6,11 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include "../screen/rect.h"
 
 namespace velm {
 
 struct Window;
+struct DrawingFor;
 using MsgHandler = int16_t (*)(Window* window, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 
 // Class ids.
@@ -211,6 +213,12 @@ struct UiState {
     Rect covered;
     bool seen;
     bool pastequeued;    // a MSG_PASTE is in the queue
+    // Drawing under the windows above (clip.cpp): the last window of the
+    // list without FLAG_CHILD, the innermost drawing going on and the
+    // dialog that screen_clip was worked out for.
+    Window* lasttop;
+    DrawingFor* drawing;
+    const Window* cliptop;
     UiLasting lasting;
 };
 
@@ -301,6 +309,9 @@ char* get_window_text(Window* w);
 std::string get_window_text_utf8(const Window* w);
 // The characters (graphemes) of a program's text, as a window counts them.
 size_t text_characters(const char* text);
+// The end (a byte offset) of the character of a UTF-8 text that starts at
+// byte at, as a window's text counts them.
+size_t next_text_character(std::string_view text, size_t at);
 int16_t set_window_data(Window* w, int16_t a, int16_t b, int16_t c, int16_t d);
 // Gives w a new rectangle (in the terms of its rectwin) and the client
 // rectangle that goes with it; the windows whose rectwin is relative to it
@@ -419,8 +430,18 @@ Window* window_at_point(int32_t point);
 void show_window(Window* w, int16_t on);
 // Not hidden, nor inside a hidden window; 0 for no window.
 int16_t is_visible(const Window* w);
+// A window's hot key: the character after its text's first single '&'.
+// hotkey_char gives its code page 437 code in small letters (0 for none);
+// hotkey_char32 the character itself, also in small letters (Unicode's
+// case: Ж gives ж, Ł ł). find_hotkey_window takes a code page 437 code,
+// find_hotkey_window32 a character; both match by the letter whatever its
+// case (same_letter), 0 finding the first window without a hot key.
 int8_t hotkey_char(const Window* w);
+char32_t hotkey_char32(const Window* w);
+// The same for a text read by the text rule (a menu item's).
+char32_t text_hotkey_char32(const char* text);
 Window* find_hotkey_window(Window* start, int8_t ch);
+Window* find_hotkey_window32(Window* start, char32_t ch);
 
 // Start-up and shut-down.
 constexpr uint16_t UI_BACKGROUND = 0x0001;

@@ -36,22 +36,22 @@ uint8_t code_of(std::string_view grapheme) {
     return code >= 0 ? static_cast<uint8_t>(code) : CP437_MISSING;
 }
 
-// The end of the character at at: a grapheme, but an ASCII byte (a
-// control among them, CR LF too) is a character of its own, as it always was.
-size_t next_character(std::string_view t, size_t at) {
+}  // namespace
+
+// A grapheme, but an ASCII byte (a control among them, CR LF too) is a
+// character of its own, as it always was.
+size_t next_text_character(std::string_view t, size_t at) {
     size_t end = next_grapheme(t, at);
     for (size_t i = at; i < end; ++i)
         if (static_cast<unsigned char>(t[i]) >= 0x80) return end;
     return at + 1;
 }
 
-}  // namespace
-
 size_t text_characters(const char* text) {
     if (!beyond_ascii(text)) return utf8_to_cp437(text, nullptr, 0);
     std::string_view t(text);
     size_t n = 0;
-    for (size_t at = 0; at < t.size(); at = next_character(t, at)) ++n;
+    for (size_t at = 0; at < t.size(); at = next_text_character(t, at)) ++n;
     return n;
 }
 
@@ -70,7 +70,7 @@ void store_window_text(Window* w, const char* text) {
     std::string_view t(text);
     size_t n = 0, at = 0;
     while (at < t.size() && n + 1 < room) {
-        size_t end = next_character(t, at);
+        size_t end = next_text_character(t, at);
         w->text[n++] = end == at + 1 && static_cast<unsigned char>(t[at]) < 0x80 ? t[at]
                                                                                : static_cast<char>(code_of(t.substr(at, end - at)));
         at = end;

@@ -14,6 +14,7 @@
 #include "screen/draw.h"
 #include "screen/video.h"
 #include "ui/alloc.h"
+#include "ui/clip.h"
 #include "ui/controls/controls.h"
 #include "ui/queue.h"
 #include "ui/window.h"
@@ -54,7 +55,9 @@ void release_window(Window* w) {
         if (x->focusback == w) x->focusback = nullptr;
     forget_window_events(w);
     forget_window_timers(w);
+    forget_drawing(w);
     if (in_list(w)) ui.window_list = unlink_window(ui.window_list, w);
+    forget_top(w);
     free_under(w);
     ui_free(w->utext);
     ui_free(w->text);
@@ -171,6 +174,10 @@ Window* create_window(Window* parent, int16_t top, int16_t left, int16_t bottom,
     w->saveunder = nullptr;
     w->user = nullptr;
     ui.window_list = append_window(ui.window_list, w);
+    if (!(flags & FLAG_CHILD)) {
+        ui.lasttop = w;
+        covers_changed();
+    }
     cover(w);
     w->msghandler(w, MSG_CREATE, 0, 0, nullptr);
     return w;
@@ -202,8 +209,10 @@ Window* create_from_template(const WindowTemplate* array) {
     if (height > 0 && width > 0) {
         auto* buffer = static_cast<uint8_t*>(ui_alloc(static_cast<size_t>(height) * width * 2));
         if (buffer) {
+            DrawingFor drawing(top);
             top->saveunder = buffer;
             save_under(top, top->rectwin);
+            covers_changed();
         }
     }
 
@@ -242,8 +251,14 @@ void close_window(Window* top) {
     if (!is_window(top)) return;
     Window* back = top->focusback;
     if (top->saveunder) {
-        restore_under(top);
+        {
+            // Under the windows above it, if any: what they cover of it
+            // goes into their save-unders.
+            DrawingFor drawing(top);
+            restore_under(top);
+        }
         free_under(top);
+        covers_changed();
         destroy_windows(top);
     } else {
         destroy_windows(top);
@@ -268,12 +283,14 @@ void destroy_windows(Window* first) {
         release_window(w);
         w = next;
     }
+    covers_changed();
 }
 
 void destroy_window(Window* w) {
     if (!is_window(w)) return;
     tell_destroy(w);
     release_window(w);
+    covers_changed();
 }
 
 void paint_windows(Window* first) {
@@ -281,7 +298,10 @@ void paint_windows(Window* first) {
     Window* w = first ? first : ui.window_list;
     while (w) {
         Window* next = w->next;
-        if (w->msghandler && is_visible(w)) w->msghandler(w, MSG_PAINT, 0, 0, nullptr);
+        if (w->msghandler && is_visible(w)) {
+            DrawingFor drawing(w);
+            w->msghandler(w, MSG_PAINT, 0, 0, nullptr);
+        }
         w = next;
     }
 }

@@ -43,7 +43,11 @@ void paint_marked(Window* w, const char* mark) {
     // the mark; the label stops at its own end anyway.
     int16_t n = static_cast<int16_t>(w->rectwin.right - w->rectwin.left + 1);
     int16_t hot = pressed(w) ? slot(w->altattr, ATTR_PRESSED) : slot(w->attr, ATTR_FOCUS);
-    put_text_cp437(r.top, static_cast<int16_t>(r.left + 4), w->text, n, static_cast<int16_t>(window_attr(w, 1)), hot);
+    auto a = static_cast<int16_t>(window_attr(w, 1));
+    if (w->utext)
+        put_text(r.top, static_cast<int16_t>(r.left + 4), w->utext, n, a, hot);
+    else
+        put_text_cp437(r.top, static_cast<int16_t>(r.left + 4), w->text, n, a, hot);
 }
 
 void paint_button(Window* w) {
@@ -52,7 +56,11 @@ void paint_button(Window* w) {
     int16_t flags = static_cast<int16_t>(FRAME_FILL | (pressed(w) ? FRAME_SUNKEN : 0));
     draw_frame(r, static_cast<int16_t>(window_attr(w, 0)), style, flags);
     int16_t hot = pressed(w) ? slot(w->attr, ATTR_PRESSED) : slot(w->attr, ATTR_FOCUS);
-    draw_centered_text_cp437(w->text, r, static_cast<int16_t>(window_attr(w, 1)), hot);
+    auto a = static_cast<int16_t>(window_attr(w, 1));
+    if (w->utext)
+        draw_centered_text(w->utext, r, a, hot);
+    else
+        draw_centered_text_cp437(w->text, r, a, hot);
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ constexpr uint16_t ST_NOHOTKEY = 0x2000;
 constexpr uint16_t WS_SHADOW = 0x4000;
 constexpr uint16_t WS_PLAINKEYS = 0x8000;
 int16_t window_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
+// The part of a framed window that its frame fills: its rectangle less the
+// shadow's bottom row and two right columns when it has WS_SHADOW.
+Rect window_frame_rect(const Window* w);
 int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Window* other);
 char alt_letter(uint16_t key);
 
@@ -62,9 +65,9 @@ constexpr uint16_t ES_UPPER = 0x2000;
 struct EditState {
     int16_t selstart;  // selection anchor, -1 = none
     int16_t selend;    // moving end of the selection
-    int16_t cursor;    // caret index, 0 to length
-    int16_t scroll;    // first character shown
-    int16_t length;    // text length in bytes
+    int16_t cursor;    // caret index in characters (graphemes), 0 to length
+    int16_t scroll;    // first character shown (the field scrolls by whole characters)
+    int16_t length;    // text length in characters, one code page 437 code each
 };
 EditState get_edit_state(const Window* w);
 void set_edit_state(Window* w, const EditState& e);

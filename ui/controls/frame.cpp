@@ -18,10 +18,13 @@
 // where it started, or after as many steps as there are windows.
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include "screen/cp437.h"
 #include "screen/draw.h"
 #include "screen/keys.h"
 #include "screen/mouse.h"
+#include "screen/unicode.h"
 #include "ui/controls/controls.h"
 
 namespace velm {
@@ -107,20 +110,21 @@ void arrow_focus(Window* w, bool forward) {
 }
 
 void hotkey(Window* w, uint16_t key) {
-    uint8_t c = char_of(key);
-    int letter;
+    char32_t letter;
     if (w->style & WS_PLAINKEYS) {
-        letter = cp437_lower(c);  // an accented letter too: typed, it has no Alt word
+        // The character typed, any script's letter: it has no Alt word.
+        letter = typed_char();
+        uint8_t c = char_of(key);
+        if (!letter && c >= 32) letter = cp437_glyph(c);  // a word a program made up
         if (letter < 32) return;
     } else {
-        letter = alt_letter(key);
+        letter = static_cast<unsigned char>(alt_letter(key));
         if (letter == 0) return;
     }
     Window* f = get_focus();
     if (!f || f->idclass == CLASS_WINDOW) return;
-    int8_t l = static_cast<int8_t>(letter);
-    Window* t = find_hotkey_window(f, l);
-    if (!t) t = find_hotkey_window(f->parent, l);
+    Window* t = find_hotkey_window32(f, letter);
+    if (!t) t = find_hotkey_window32(f->parent, letter);
     // A label's hot key selects the next control that can take the focus.
     Window* start = t;
     int limit = list_length();
@@ -158,10 +162,8 @@ void window_key(Window* w, uint16_t key) {
 }
 
 void window_paint(Window* w) {
-    Rect f = w->rectwin;
+    Rect f = window_frame_rect(w);
     if (w->style & WS_SHADOW) {
-        f.right = static_cast<int16_t>(f.right - 2 < f.left ? f.left : f.right - 2);
-        f.bottom = static_cast<int16_t>(f.bottom - 1 < f.top ? f.top : f.bottom - 1);
         put_attrs(static_cast<int16_t>(f.bottom + 1), static_cast<int16_t>(f.left + 2), SHADOW_ATTR,
                   static_cast<int16_t>(f.right - f.left + 1));
         for (int row = f.top + 1; row <= f.bottom + 1; ++row)
@@ -169,6 +171,19 @@ void window_paint(Window* w) {
     }
     draw_frame(f, static_cast<int16_t>(window_attr(w, 1)), static_cast<int16_t>(w->style & 0xFF), FRAME_FILL);
 }
+
+}  // namespace
+
+Rect window_frame_rect(const Window* w) {
+    Rect f = w->rectwin;
+    if (w->style & WS_SHADOW) {
+        f.right = static_cast<int16_t>(f.right - 2 < f.left ? f.left : f.right - 2);
+        f.bottom = static_cast<int16_t>(f.bottom - 1 < f.top ? f.top : f.bottom - 1);
+    }
+    return f;
+}
+
+namespace {
 
 // A window's rectangle moved into the desktop.
 Rect on_desktop(Rect p) {
@@ -199,6 +214,51 @@ void cancel_drag(Window* w) {
     invert_frame(outline_at(bar, bar->data[2], bar->data[3]));
     release_capture();
     bar->state &= static_cast<uint16_t>(~STATE_PRESSED);
+}
+
+// A title centred on its bar. One longer than its bar runs over the frame,
+// but never out of its window: what lies outside would outlive the window.
+// A double-width character cut by the window's edge is a blank.
+void paint_title(Window* w) {
+    Rect r = get_screen_rect(w);
+    int16_t width = static_cast<int16_t>(r.right - r.left + 1);
+    int16_t a = static_cast<int16_t>(window_attr(w, 1));
+    std::string_view exact = w->utext ? std::string_view(w->utext) : std::string_view();
+    int32_t n = w->utext ? utf8_width(exact) : static_cast<int32_t>(std::strlen(w->text));
+    put_cells(r.top, r.left, ' ', a, width);
+    int32_t start = r.left + (width - n) / 2;
+    const char* text = w->text;
+    std::string rest;
+    if (w->parent && (w->flags & FLAG_CHILD)) {
+        const Rect& box = w->parent->rectwin;
+        int32_t skip = start < box.left ? box.left - start : 0;
+        if (skip >= n) skip = n;
+        if (w->utext) {
+            // Whole characters: one that the edge cuts leaves its second cell blank.
+            int32_t cells = 0;
+            size_t at = 0;
+            while (at < exact.size() && cells < skip) {
+                size_t end = next_grapheme(exact, at);
+                int16_t g = grapheme_width(exact.substr(at, end - at));
+                cells += g == 2 ? 2 : g == 0 ? 0 : 1;
+                at = end;
+            }
+            rest.assign(exact.substr(at));
+            if (cells > skip) put_cells(r.top, box.left, ' ', a, 1);
+            n -= cells;
+            start += cells;
+        } else {
+            text += skip;
+            start += skip;
+            n -= skip;
+        }
+        if (start + n - 1 > box.right) n = std::max(0, box.right - start + 1);
+    }
+    if (w->utext)
+        put_text(r.top, static_cast<int16_t>(start), w->parent && (w->flags & FLAG_CHILD) ? rest.c_str() : w->utext,
+                 static_cast<int16_t>(n), a, 0);
+    else
+        put_text_cp437(r.top, static_cast<int16_t>(start), text, static_cast<int16_t>(n), a, 0);
 }
 
 }  // namespace
@@ -246,28 +306,9 @@ int16_t titlebar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam,
     int16_t row = point_row(lparam);
     int16_t col = point_col(lparam);
     switch (msg) {
-    case MSG_PAINT: {
-        Rect r = get_screen_rect(w);
-        int16_t width = static_cast<int16_t>(r.right - r.left + 1);
-        int16_t a = static_cast<int16_t>(window_attr(w, 1));
-        int16_t n = static_cast<int16_t>(std::strlen(w->text));
-        put_cells(r.top, r.left, ' ', a, width);
-        int16_t start = static_cast<int16_t>(r.left + (width - n) / 2);
-        const char* text = w->text;
-        if (w->parent && (w->flags & FLAG_CHILD)) {
-            // A title longer than its bar runs over the frame, but never out
-            // of its window: what lies outside would outlive the window.
-            const Rect& box = w->parent->rectwin;
-            int16_t skip = start < box.left ? static_cast<int16_t>(box.left - start) : 0;
-            if (skip >= n) skip = n;
-            text += skip;
-            start = static_cast<int16_t>(start + skip);
-            n = static_cast<int16_t>(n - skip);
-            if (start + n - 1 > box.right) n = static_cast<int16_t>(std::max(0, box.right - start + 1));
-        }
-        put_text_cp437(r.top, start, text, n, a, 0);
+    case MSG_PAINT:
+        paint_title(w);
         return 1;
-    }
     case MSG_LBUTTONDOWN: {
         if (!(w->flags & FLAG_CHILD)) return 1;
         // A second press without a release (a lost release, or another

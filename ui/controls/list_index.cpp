@@ -10,15 +10,35 @@
 #include <vector>
 
 #include "screen/cp437.h"
+#include "screen/unicode.h"
 
 namespace velm {
 
 namespace {
 
+// Letters below 256 (every ASCII and Latin-1 one, so every item of a code
+// page 437 list) in a table, the rest of any script by their letter.
 struct Index {
-    std::array<std::vector<int32_t>, 256> at;
+    std::array<std::vector<int32_t>, 256> low;
+    std::unordered_map<char32_t, std::vector<int32_t>> high;
     int32_t count = 0;  // items indexed; -1 once out of step
     bool utf8 = true;   // how the texts were read
+
+    std::vector<int32_t>& at(char32_t letter) { return letter < 256 ? low[letter] : high[letter]; }
+    const std::vector<int32_t>* find(char32_t letter) const {
+        if (letter < 256) return &low[letter];
+        auto it = high.find(letter);
+        return it == high.end() ? nullptr : &it->second;
+    }
+    template <typename F>
+    void each(F f) {
+        for (auto& v : low) f(v);
+        for (auto& [letter, v] : high) f(v);
+    }
+    void clear() {
+        for (auto& v : low) v.clear();
+        high.clear();
+    }
 };
 
 std::unordered_map<const ListItem*, Index>& indexes() {
@@ -55,16 +75,16 @@ bool take_out(std::vector<int32_t>& v, int32_t index) {
 
 // Under whatever letter it was filed: its text may have changed in place
 // before it was given again.
-void take_out_any(Index& x, int32_t index, uint8_t code) {
-    if (take_out(x.at[code], index)) return;
-    for (auto& v : x.at)
-        if (take_out(v, index)) return;
+void take_out_any(Index& x, int32_t index, char32_t letter) {
+    if (take_out(x.at(letter), index)) return;
+    bool gone = false;
+    x.each([&](std::vector<int32_t>& v) { gone = gone || take_out(v, index); });
 }
 
 bool rebuild(Index& x, const ListItem* items, int32_t count) {
     try {
-        for (auto& v : x.at) v.clear();
-        for (int32_t i = 0; i < count; ++i) x.at[letter_of(items[i])].push_back(i);
+        x.clear();
+        for (int32_t i = 0; i < count; ++i) x.at(letter_of(items[i])).push_back(i);
         x.count = count;
         x.utf8 = utf8_texts;
         return true;
@@ -74,7 +94,7 @@ bool rebuild(Index& x, const ListItem* items, int32_t count) {
     }
 }
 
-int32_t linear_search(const ListItem* items, int32_t count, int32_t current, uint8_t ch) {
+int32_t linear_search(const ListItem* items, int32_t count, int32_t current, char32_t ch) {
     for (int32_t i = std::min(current + 1, count - 1); i < count; ++i)
         if (i >= 0 && letter_of(items[i]) == ch) return i;
     for (int32_t i = 0; i < current && i < count; ++i)
@@ -82,8 +102,10 @@ int32_t linear_search(const ListItem* items, int32_t count, int32_t current, uin
     return -1;
 }
 
-int32_t indexed_search(const Index& x, int32_t count, int32_t current, uint8_t ch) {
-    const std::vector<int32_t>& v = x.at[ch];
+int32_t indexed_search(const Index& x, int32_t count, int32_t current, char32_t ch) {
+    const std::vector<int32_t>* found = x.find(ch);
+    if (!found) return -1;
+    const std::vector<int32_t>& v = *found;
     auto p = std::lower_bound(v.begin(), v.end(), std::min(current + 1, count - 1));
     if (p != v.end() && *p < count) return *p;
     if (!v.empty() && v.front() < current && v.front() < count) return v.front();
@@ -92,16 +114,32 @@ int32_t indexed_search(const Index& x, int32_t count, int32_t current, uint8_t c
 
 }  // namespace
 
-uint8_t letter_of(const ListItem& item) {
+char32_t letter_fold(char32_t c) {
+    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    // Through the capital: final sigma and sigma are one letter.
+    return unicode_lower(unicode_upper(c));
+}
+
+char32_t letter_of(const ListItem& item) {
     if (!item.text) return 0;
     TextReader r(item.text);
-    return r.done() ? 0 : cp437_lower(r.next_code());
+    if (r.done()) return 0;
+    auto first = static_cast<uint8_t>(*r.p);
+    if (!r.utf8) return letter_fold(cp437_glyph(first));
+    // An ASCII letter with no mark after it, as every item of a code page
+    // 437 list of ASCII begins: no grapheme to take apart.
+    if (first < 0x80 && static_cast<uint8_t>(r.p[1]) < 0x80) return letter_fold(first);
+    std::string_view t(r.p, static_cast<size_t>(r.end - r.p));
+    // The first character as it shows: e + U+0301 is the letter é.
+    return letter_fold(utf8_first(utf8_nfc(t.substr(0, next_grapheme(t, 0)))));
 }
 
 void letter_index_make(const ListItem* items) {
     if (!items) return;
     try {
-        indexes()[items] = Index{{}, 0, utf8_texts};
+        Index x;
+        x.utf8 = utf8_texts;
+        indexes()[items] = std::move(x);
     } catch (...) {
         indexes().erase(items);
     }
@@ -117,7 +155,7 @@ void letter_index_append(const ListItem* items, int32_t index) {
             x.count = -1;
             return;
         }
-        x.at[letter_of(items[index])].push_back(index);
+        x.at(letter_of(items[index])).push_back(index);
         x.count = index + 1;
     });
 }
@@ -128,46 +166,48 @@ void letter_index_insert(const ListItem* items, int32_t index, int32_t count) {
             x.count = -1;
             return;
         }
-        for (auto& v : x.at)
+        x.each([&](std::vector<int32_t>& v) {
             for (auto p = std::lower_bound(v.begin(), v.end(), index); p != v.end(); ++p) ++*p;
-        add_sorted(x.at[letter_of(items[index])], index);
+        });
+        add_sorted(x.at(letter_of(items[index])), index);
         x.count = count;
     });
 }
 
-void letter_index_remove(const ListItem* items, int32_t index, int32_t count, uint8_t oldcode) {
+void letter_index_remove(const ListItem* items, int32_t index, int32_t count, char32_t oldletter) {
     change(items, [&](Index& x) {
         if (x.count != count + 1) {
             x.count = -1;
             return;
         }
-        take_out_any(x, index, oldcode);
-        for (auto& v : x.at)
+        take_out_any(x, index, oldletter);
+        x.each([&](std::vector<int32_t>& v) {
             for (auto p = std::upper_bound(v.begin(), v.end(), index); p != v.end(); ++p) --*p;
+        });
         x.count = count;
     });
 }
 
-void letter_index_set(const ListItem* items, int32_t index, int32_t count, uint8_t oldcode) {
+void letter_index_set(const ListItem* items, int32_t index, int32_t count, char32_t oldletter) {
     change(items, [&](Index& x) {
-        uint8_t now = letter_of(items[index]);
+        char32_t now = letter_of(items[index]);
         if (x.count != count) {
             x.count = -1;
             return;
         }
-        take_out_any(x, index, oldcode);
-        add_sorted(x.at[now], index);
+        take_out_any(x, index, oldletter);
+        add_sorted(x.at(now), index);
     });
 }
 
 void letter_index_clear(const ListItem* items) {
     change(items, [](Index& x) {
-        for (auto& v : x.at) v.clear();
+        x.clear();
         x.count = 0;
     });
 }
 
-int32_t letter_search(const ListItem* items, int32_t count, int32_t current, uint8_t ch) {
+int32_t letter_search(const ListItem* items, int32_t count, int32_t current, char32_t ch) {
     if (!items || count <= 0) return -1;
     Index* x = find(items);
     if (!x) return linear_search(items, count, current, ch);

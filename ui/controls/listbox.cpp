@@ -39,6 +39,7 @@
 #include "screen/keys.h"
 #include "screen/mouse.h"
 #include "screen/pc.h"
+#include "screen/unicode.h"
 #include "ui/alloc.h"
 #include "ui/controls/controls.h"
 #include "ui/controls/list_bar.h"
@@ -407,7 +408,7 @@ ListItem* listbox_set_item(Window* w, const ListItem* item, int32_t index) {
         return &s.items[s.count - 1];
     }
     if (index < 0 || index >= s.count) return nullptr;
-    uint8_t before = letter_of(s.items[index]);
+    char32_t before = letter_of(s.items[index]);
     s.items[index] = *item;
     letter_index_set(s.items, index, s.count, before);
     return &s.items[index];
@@ -422,7 +423,10 @@ ListItem* listbox_get_item(Window* w, int32_t index) {
 
 std::string listbox_item_text_utf8(Window* w, int32_t index) {
     ListItem* it = listbox_get_item(w, index);
-    return it && it->text ? cp437_to_utf8(utf8_to_cp437(std::string_view(it->text))) : "";
+    if (!it || !it->text) return "";
+    // The text as given when it is read as UTF-8; code page 437 bytes as their glyphs.
+    std::string_view t(it->text);
+    return TextReader(t).utf8 ? std::string(t) : cp437_to_utf8(t);
 }
 
 namespace {
@@ -516,6 +520,15 @@ void make_empty(Window* w, ListState& s) {
     if (s.items && s.capacity > 0) s.items[0].flags = first_mark(w);
 }
 
+// The character a key types, of any script: the one typed with it, else
+// its code's glyph; 0 for a key without one (controls too).
+char32_t key_letter(uint16_t key) {
+    char32_t typed = typed_char();
+    uint8_t code = char_of(key);
+    if (typed && (key == KEY_NOCHAR || cp437_from_unicode(typed) == code)) return char_width(typed) < 0 ? 0 : typed;
+    return char_accepted(code, 0x01) ? cp437_glyph(code) : 0;
+}
+
 void repaint(Window* w, const ListState& snap, ListState& s) {
     set_list_state(w, s);
     listbox_paint(w, get_screen_rect(w), snap, s, 1);
@@ -567,11 +580,11 @@ int16_t listbox_remove_item(Window* w, int32_t index) {
     ListState snap = s;
     if (index < 0 || index >= item_count(s)) return 0;
     bool marked = (s.items[index].flags & ITEM_SELECTED) != 0;
-    uint8_t code = letter_of(s.items[index]);
+    char32_t letter = letter_of(s.items[index]);
     std::memmove(&s.items[index], &s.items[index + 1], static_cast<size_t>(s.count - index - 1) * sizeof(ListItem));
     --s.count;
     s.items[s.count].flags = 0;
-    letter_index_remove(s.items, index, s.count, code);
+    letter_index_remove(s.items, index, s.count, letter);
     if (s.count == 0) {
         make_empty(w, s);
     } else {
@@ -633,10 +646,10 @@ int16_t listbox_key(Window* w, const Rect& r, uint16_t key, int32_t lparam) {
         if (count) s.current = min32(s.current + page, count - 1);
         break;
     default: {
-        uint8_t ch = cp437_lower(char_of(key));
-        if (!char_accepted(ch, 0x01)) return 0;
+        char32_t ch = key_letter(key);
+        if (!ch) return 0;
         if (!count) break;
-        int32_t found = letter_search(s.items, count, s.current, ch);
+        int32_t found = letter_search(s.items, count, s.current, letter_fold(ch));
         if (found >= 0) s.current = found;
         break;
     }

@@ -21,6 +21,7 @@
 #include "screen/mouse.h"
 #include "screen/video.h"
 #include "ui/alloc.h"
+#include "ui/clip.h"
 #include "ui/controls/controls.h"
 #include "ui/controls/menu_run.h"
 
@@ -125,7 +126,10 @@ void scroll_into_view(Level& l) {
     if (l.current >= l.top + l.rows) l.top = static_cast<int16_t>(l.current - l.rows + 1);
 }
 
+// Drawn for the menu's window, whatever window's message opened it: it lies
+// above them all (ui/clip.h).
 void paint_level(const Level& l) {
+    DrawingFor drawing(l.win);
     const Window* w = l.win;
     Rect r = w->rectwin;
     auto normal = static_cast<int16_t>(w->attr[ATTR_NORMAL] & 0xFF);
@@ -184,7 +188,11 @@ bool open_level(MenuRun& run, int16_t k, const MenuItem* items, const Rect& r) {
     if (!l.win) return false;
     size_t cells = static_cast<size_t>(r.bottom - r.top + 1) * static_cast<size_t>(r.right - r.left + 1);
     l.win->saveunder = static_cast<uint8_t*>(ui_alloc(cells * 2));
-    if (l.win->saveunder) save_rect(r, l.win->saveunder);
+    {
+        DrawingFor drawing(l.win);
+        save_under(l.win, r);
+    }
+    covers_changed();
     l.rows = static_cast<int16_t>(r.bottom - r.top - 1);
     l.current = first_selectable(l);
     scroll_into_view(l);
@@ -200,7 +208,10 @@ void close_levels(MenuRun& run, int16_t k) {
         Level& l = run.level[static_cast<size_t>(run.depth - 1)];
         if (is_window(l.win)) {
             if (l.win->saveunder) {
-                restore_rect(l.win->rectwin, l.win->saveunder);
+                {
+                    DrawingFor drawing(l.win);
+                    restore_under(l.win);
+                }
                 destroy_windows(l.win);
             } else {
                 destroy_windows(l.win);
@@ -297,14 +308,17 @@ void set_current(MenuRun& run, int16_t k, int16_t item) {
     repaint(l);
 }
 
-int16_t item_for_letter(const Level& l, int8_t letter) {
+int16_t item_for_letter(const Level& l, char32_t letter) {
     for (int16_t i = 0; i < l.count; ++i)
-        if (!is_separator(l.items[i]) && l.items[i].text && hot_letter(l.items[i].text) == letter) return i;
+        if (!is_separator(l.items[i]) && l.items[i].text && hot_letter_is(l.items[i].text, letter)) return i;
     return -1;
 }
 
-void menu_key(MenuRun& run, uint16_t key) {
+// ch: the character typed with the key, 0 for none.
+void menu_key(MenuRun& run, uint16_t key, char32_t ch) {
     uint8_t c = char_of(key), s = scan_of(key);
+    // A letter of any script: the character typed, else the code's glyph.
+    char32_t typed = ch ? ch : c > ' ' ? cp437_glyph(c) : 0;
     // An item's own key chooses it in a pop-up; any other accelerator acts
     // as it would with no menu open.
     if (!run.bar) {
@@ -325,7 +339,7 @@ void menu_key(MenuRun& run, uint16_t key) {
         run.done = true;
         return;
     }
-    int8_t alt = static_cast<int8_t>(alt_letter(key));
+    char32_t alt = static_cast<unsigned char>(alt_letter(key));
     if (run.bar && alt) {
         int16_t t = title_with_letter(run.bar, alt);
         if (t >= 0) {
@@ -351,8 +365,8 @@ void menu_key(MenuRun& run, uint16_t key) {
             paint_bar();
         } else if (s == scan_of(KEY_DOWN) || s == scan_of(KEY_UP) || c == char_of(KEY_ENTER)) {
             drop(run);
-        } else if (c > ' ') {
-            int16_t t = title_with_letter(run.bar, static_cast<int8_t>(cp437_lower(c)));
+        } else if (typed > ' ') {
+            int16_t t = title_with_letter(run.bar, typed);
             if (t >= 0) switch_title(run, t);
         }
         return;
@@ -381,8 +395,8 @@ void menu_key(MenuRun& run, uint16_t key) {
             switch_title(run, static_cast<int16_t>(run.title + 1));
     } else if (c == char_of(KEY_ENTER)) {
         choose(run, k);
-    } else if (c > ' ' || alt) {
-        int16_t i = item_for_letter(l, alt ? alt : static_cast<int8_t>(cp437_lower(c)));
+    } else if (typed > ' ' || alt) {
+        int16_t i = item_for_letter(l, alt ? alt : typed);
         if (i >= 0 && selectable(l.items[i])) {
             set_current(run, k, i);
             choose(run, k);
@@ -488,7 +502,7 @@ void run_menu(MenuRun& run) {
         if (e.window) {
             keep(kept, e);
         } else if (e.msg == MSG_KEY) {
-            menu_key(run, static_cast<uint16_t>(e.wparam));
+            menu_key(run, static_cast<uint16_t>(e.wparam), e.keychar);
         } else if ((e.msg >= MSG_LBUTTONDOWN && e.msg <= MSG_MOUSEMOVE) || e.msg == MSG_MOUSEWHEEL) {
             menu_mouse(run, e);
         }

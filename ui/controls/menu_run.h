@@ -16,9 +16,9 @@ TitleSpan title_span(const Window* bar, int16_t i);
 // The title under a column of the bar row, or -1.
 int16_t title_at(const Window* bar, int16_t col);
 // The title whose hot letter is letter, or -1.
-int16_t title_with_letter(const MenuTitle* menus, int8_t letter);
-// An item text's hot letter (lower case), 0 when it marks none.
-int8_t hot_letter(const char* text);
+int16_t title_with_letter(const MenuTitle* menus, char32_t letter);
+// Whether a menu text's hot letter is letter, in either case (0: none).
+bool hot_letter_is(const char* text, char32_t letter);
 // The enabled item answering key in a table and its submenus: its id, or 0.
 int16_t item_for_key(const MenuItem* items, uint16_t key);
 int16_t bar_item_for_key(const MenuTitle* menus, uint16_t key);

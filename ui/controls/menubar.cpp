@@ -9,6 +9,7 @@
 
 #include "screen/cp437.h"
 #include "screen/draw.h"
+#include "screen/unicode.h"
 #include "ui/controls/controls.h"
 #include "ui/controls/menu_run.h"
 
@@ -42,11 +43,11 @@ bool in_message_box() {
 
 // A control of the focused dialog marks this letter: Alt with it is the
 // dialog's hot key.
-bool dialog_takes(int8_t letter) {
+bool dialog_takes(char32_t letter) {
     Window* top = outermost(get_focus());
     if (!top || standard(top)) return false;
     for (Window* w = top->next; w; w = w->next)
-        if (w->parent == top && hotkey_char(w) == letter && is_visible(w)) return true;
+        if (w->parent == top && same_letter(hotkey_char32(w), letter) && is_visible(w)) return true;
     return false;
 }
 
@@ -82,12 +83,9 @@ int16_t set_menu_bar(const MenuTitle* menus) {
 
 const MenuTitle* get_menu_bar() { return menus_of(ui.menubar_window); }
 
-int8_t hot_letter(const char* text) {
-    if (!text) return 0;
-    std::string codes = utf8_to_cp437(text);
-    Window q{};
-    q.text = codes.data();
-    return hotkey_char(&q);
+bool hot_letter_is(const char* text, char32_t letter) {
+    char32_t hot = text_hotkey_char32(text);
+    return letter && hot && same_letter(hot, letter);
 }
 
 TitleSpan title_span(const Window* bar, int16_t i) {
@@ -110,9 +108,9 @@ int16_t title_at(const Window* bar, int16_t col) {
     return -1;
 }
 
-int16_t title_with_letter(const MenuTitle* menus, int8_t letter) {
+int16_t title_with_letter(const MenuTitle* menus, char32_t letter) {
     for (int16_t k = 0; menus && letter && menus[k].text; ++k)
-        if (hot_letter(menus[k].text) == letter) return k;
+        if (hot_letter_is(menus[k].text, letter)) return k;
     return -1;
 }
 
@@ -204,7 +202,7 @@ int16_t menu_input(const Event* e) {
             open_bar_menu(0);
             return 1;
         }
-        auto letter = static_cast<int8_t>(alt_letter(key));
+        char32_t letter = static_cast<unsigned char>(alt_letter(key));
         int16_t t = title_with_letter(menus, letter);
         if (t >= 0 && !dialog_takes(letter)) {
             open_bar_menu(t);

@@ -20,6 +20,7 @@
 #include <vector>
 #include "screen/cp437.h"
 #include "screen/draw.h"
+#include "screen/unicode.h"
 #include "ui/controls/controls.h"
 
 namespace velm {
@@ -60,45 +61,98 @@ Point box_origin(int hb, int wb) {
             w16(place((ui.screen_cols - wb) / 2, wb + 2, ui.desktop.left, ui.desktop.right))};
 }
 
-// The message as the box shows it: its lines in code page 437, one code a
-// cell, none wider than width and at most most of them; changed when that
-// is not the text as given.
+// Whether a text keeps characters beyond code page 437 in the box: UTF-8 by
+// the text rule, past ASCII. Any other text is laid out in codes, one a
+// cell, as it always was.
+bool exact_text(const char* text) {
+    const char* p = text;
+    while (*p && static_cast<unsigned char>(*p) < 0x80) ++p;
+    return *p && TextReader(text).utf8;
+}
+
+// One character of a line as laid out: its bytes and its cells. A
+// zero-width character rides on the one before it.
+struct Unit {
+    size_t at, len;
+    int width;
+};
+
+std::vector<Unit> units_of(std::string_view line, bool exact) {
+    std::vector<Unit> u;
+    for (size_t at = 0; at < line.size();) {
+        size_t end = exact ? next_grapheme(line, at) : at + 1;
+        int16_t g = exact ? grapheme_width(line.substr(at, end - at)) : 1;
+        if (g == 0 && !u.empty())
+            u.back().len += end - at;
+        else
+            u.push_back({at, end - at, g == 2 ? 2 : 1});
+        at = end;
+    }
+    return u;
+}
+
+bool is_space(std::string_view line, const Unit& u) { return u.len == 1 && line[u.at] == ' '; }
+
+// The message as the box shows it: its lines (code page 437 codes, or UTF-8
+// for an exact text) and their cells, none wider than width and at most
+// most of them; changed when that is not the text as given.
 struct Message {
     std::vector<std::string> lines;
+    std::vector<int> cells;
+    bool exact = false;
     bool changed = false;
 };
 
 Message lay_out(const char* text, int width, int most) {
     Message m;
-    std::string codes = utf8_to_cp437(std::string_view(text));
+    m.exact = exact_text(text);
+    std::string src = m.exact ? utf8_nfc(text) : utf8_to_cp437(std::string_view(text));
     bool cut = false;
-    auto keep = [&](std::string_view line) {
-        if (static_cast<int>(m.lines.size()) == most) {
-            cut = true;
-            return false;
-        }
-        m.lines.emplace_back(line);
-        return true;
-    };
-    const size_t room = static_cast<size_t>(width);
+    const int room = width;
     for (size_t at = 0; !cut;) {
-        size_t nl = codes.find('\n', at);
-        std::string_view line(codes.data() + at, (nl == std::string::npos ? codes.size() : nl) - at);
+        size_t nl = src.find('\n', at);
+        std::string_view line(src.data() + at, (nl == std::string::npos ? src.size() : nl) - at);
+        std::vector<Unit> u = units_of(line, m.exact);
+        auto cells = [&](size_t a, size_t b) {
+            int c = 0;
+            for (size_t i = a; i < b; ++i) c += u[i].width;
+            return c;
+        };
+        auto keep = [&](size_t a, size_t b) {
+            if (static_cast<int>(m.lines.size()) == most) {
+                cut = true;
+                return false;
+            }
+            size_t from = a < u.size() ? u[a].at : line.size(), to = b < u.size() ? u[b].at : line.size();
+            m.lines.emplace_back(line.substr(from, to - from));
+            m.cells.push_back(cells(a, b));
+            return true;
+        };
+        size_t a = 0, b = u.size();
         bool wrapped = false;
-        while (line.size() > room && !cut) {
-            // At the last space that leaves a word on this line; a word
-            // longer than a line is cut where the line ends.
-            size_t space = line.rfind(' ', room);
-            size_t end = space == std::string_view::npos ? 0 : space;
-            while (end > 0 && line[end - 1] == ' ') --end;
-            size_t next = end == 0 ? room : space;
-            if (end == 0) end = room;
-            if (!keep(line.substr(0, end))) break;
-            line.remove_prefix(next);
-            line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+        while (cells(a, b) > room && !cut) {
+            // At the last space that leaves a word on this line (the one
+            // just past the line counts); a word longer than a line is cut
+            // where the line ends.
+            size_t fit = a;
+            for (int c = 0; fit < b && c + u[fit].width <= room; ++fit) c += u[fit].width;
+            if (fit == a) ++fit;  // a double-width character wider than the line
+            bool found = false;
+            size_t space = std::min(fit, b - 1);
+            for (; !found; --space) {
+                found = is_space(line, u[space]);
+                if (found || space == a) break;
+            }
+            size_t end = found ? space : a;
+            while (end > a && is_space(line, u[end - 1])) --end;
+            size_t next = end == a ? fit : space;
+            if (end == a) end = fit;
+            if (!keep(a, end)) break;
+            a = next;
+            while (a < b && is_space(line, u[a])) ++a;
             wrapped = m.changed = true;
         }
-        if (!cut && !(wrapped && line.empty())) keep(line);
+        if (!cut && !(wrapped && a == b)) keep(a, b);
         if (nl == std::string::npos) break;
         at = nl + 1;
     }
@@ -106,23 +160,46 @@ Message lay_out(const char* text, int width, int most) {
     if (cut) {
         // What is left out is shown to be there.
         std::string& last = m.lines.back();
-        if (last.size() + 3 > room) last.resize(room > 3 ? room - 3 : 0);
+        int& c = m.cells.back();
+        if (c + 3 > room) {
+            std::vector<Unit> u = units_of(last, m.exact);
+            size_t keepn = 0;
+            c = 0;
+            while (keepn < u.size() && c + u[keepn].width <= room - 3) c += u[keepn++].width;
+            last.resize(keepn < u.size() ? u[keepn].at : last.size());
+        }
         last += "...";
+        c += 3;
     }
     return m;
 }
 
-// How many of a label's codes its button keeps: its first line, at most
-// room cells of it; -1 for the whole label.
+// How many characters of a label its button keeps (as a window's room
+// counts them): its first line, at most room cells of it; -1 for the whole
+// label.
 int16_t label_size(const char* label, int room) {
-    std::string codes = utf8_to_cp437(std::string_view(label));
-    size_t n = 0;
-    for (int cells = 0; n < codes.size() && codes[n] != '\n' && cells < room; ++cells) {
-        // A hot-key marker and its letter take one cell.
-        bool marked = codes[n] == '&' && n + 1 < codes.size() && codes[n + 1] != '\n';
+    bool exact = exact_text(label);
+    std::string src = exact ? std::string(label) : utf8_to_cp437(std::string_view(label));
+    std::string_view t(src);
+    auto cells_at = [&](size_t at, size_t* end) {
+        *end = exact ? next_grapheme(t, at) : at + 1;
+        int16_t g = exact ? grapheme_width(t.substr(at, *end - at)) : 1;
+        return g == 2 ? 2 : g == 0 ? 0 : 1;
+    };
+    size_t at = 0, n = 0;
+    for (int cells = 0; at < t.size() && t[at] != '\n';) {
+        // A hot-key marker and its letter take the letter's cells.
+        bool marked = t[at] == '&' && at + 1 < t.size() && t[at + 1] != '\n';
+        size_t end = 0;
+        int c = cells_at(marked ? at + 1 : at, &end);
+        if (cells + std::max(c, 1) > room) break;
+        cells += c;
         n += marked ? 2 : 1;
+        at = end;
     }
-    return n == codes.size() ? int16_t{-1} : w16(static_cast<int>(n));
+    if (at == t.size()) return -1;
+    if (!exact) return w16(static_cast<int>(n));
+    return w16(static_cast<int>(text_characters(std::string(t.substr(0, at)).c_str())));
 }
 
 }  // namespace
@@ -168,11 +245,12 @@ int16_t message_box(const char* title, const char* text, const ButtonDef* first,
     Message message = lay_out(text, width, most);
     int lines = static_cast<int>(message.lines.size()), longest = 0;
     std::string shown;
-    for (const std::string& line : message.lines) {
-        longest = std::max(longest, static_cast<int>(line.size()));
-        if (&line != &message.lines.front()) shown += '\n';
+    for (size_t i = 0; i < message.lines.size(); ++i) {
+        const std::string& line = message.lines[i];
+        longest = std::max(longest, message.cells[i]);
+        if (i) shown += '\n';
         // Handed back as the program's texts are read, code for code.
-        shown += utf8_texts ? cp437_to_utf8(line) : line;
+        shown += message.exact || !utf8_texts ? line : cp437_to_utf8(line);
     }
     if (!message.changed) shown = text;
 

@@ -5,8 +5,10 @@
 // every other message to default_handler; none keeps state between messages.
 // Nothing is clipped to the window (a long caption or a centred text may run
 // past it); the screen layer drops cells that fall off the screen buffer.
+#include <algorithm>
 #include <cstring>
 #include "screen/draw.h"
+#include "screen/unicode.h"
 #include "ui/controls/controls.h"
 
 namespace velm {
@@ -60,7 +62,10 @@ int16_t statusbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam
         return 1;
     }
     put_cells(r.top, r.left, ' ', a, width);
-    put_text_cp437(r.top, r.left, w->text, width, a, 0);
+    if (w->utext)
+        put_text(r.top, r.left, w->utext, width, a, 0);
+    else
+        put_text_cp437(r.top, r.left, w->text, width, a, 0);
     return 1;
 }
 
@@ -87,10 +92,15 @@ int16_t statictext_handler(Window* w, int16_t msg, int16_t wparam, int32_t lpara
     blank(r, a);
     // The hot-key colour is slot 2 as stored, whatever the window's state.
     int16_t hot = (w->style & ST_NOHOTKEY) ? 0 : static_cast<int16_t>(w->attr[ATTR_FOCUS] & 0xFF);
-    if (w->style & ST_CENTER)
+    int16_t left = (w->style & ST_RIGHT) ? 0 : 1;
+    if (w->utext && (w->style & ST_CENTER))
+        draw_centered_text(w->utext, r, a, hot);
+    else if (w->utext)
+        draw_wrapped_text(w->utext, r, a, left, hot);
+    else if (w->style & ST_CENTER)
         draw_centered_text_cp437(w->text, r, a, hot);
     else
-        draw_wrapped_text_cp437(w->text, r, a, (w->style & ST_RIGHT) ? 0 : 1, hot);
+        draw_wrapped_text_cp437(w->text, r, a, left, hot);
     return 1;
 }
 
@@ -101,9 +111,14 @@ int16_t group_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Wi
     int16_t a = static_cast<int16_t>(window_attr(w, 1));
     draw_frame(r, a, FRAME_SINGLE, 0);
     if (w->text[0] != '\0') {
-        int16_t n = static_cast<int16_t>(std::strlen(w->text));
+        // The caption's cells, each '&' among them: it marks no hot key.
+        int16_t n = w->utext ? static_cast<int16_t>(std::min<int32_t>(utf8_width(w->utext), 0x7FFF))
+                             : static_cast<int16_t>(std::strlen(w->text));
         put_text(r.top, static_cast<int16_t>(r.left + 1), " ", -1, a, 0);
-        put_text_cp437(r.top, static_cast<int16_t>(r.left + 2), w->text, -1, a, 0);
+        if (w->utext)
+            put_text(r.top, static_cast<int16_t>(r.left + 2), w->utext, -1, a, 0);
+        else
+            put_text_cp437(r.top, static_cast<int16_t>(r.left + 2), w->text, -1, a, 0);
         put_text(r.top, static_cast<int16_t>(r.left + 2 + n), " ", -1, a, 0);
     }
     return 1;

@@ -141,6 +141,22 @@ TEST_F(Todo, ItemsInUtf8) {
     EXPECT_EQ(todo_dialog(), (std::list<std::string>{"Käse"}));
 }
 
+TEST_F(Todo, ItemsOfEveryScript) {
+    const std::string item = "\xC5\x81\xC3\xB3" "d\xC5\xBA \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
+                             "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";  // Łódź Привет 日本語: 15 characters, 18 cells
+    when_quiet(m, [&] { type_text(m, item); });
+    when_quiet(m, [&] {
+        EXPECT_EQ(count(), "15 of 40");
+        press_key(m, KEY_ENTER);
+    });
+    when_quiet(m, [&] {
+        EXPECT_EQ(shown_text_utf8(m, LIST_TOP, LIST_LEFT, LIST_WIDTH), item + std::string(LIST_WIDTH - 18, ' '));
+        EXPECT_EQ(find_text(m, item).row, LIST_TOP);
+        press_key(m, key_alt('d'));
+    });
+    EXPECT_EQ(todo_dialog(), (std::list<std::string>{item}));
+}
+
 TEST_F(Todo, RemoveOnAnEmptyListRingsAndDoneGivesNothing) {
     when_quiet(m, [&] { click_at(m, find_text(m, "Remove")); });
     when_quiet(m, [&] { press_key(m, key_alt('d')); });
