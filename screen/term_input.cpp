@@ -9,6 +9,8 @@
 #include "screen/keys.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "screen/cp437.h"
 #include "screen/mouse.h"
@@ -492,7 +494,25 @@ void begin_string(TermInput& in, uint8_t introducer) {
 
 // A control string that ended: the answers to the device's own queries.
 // DECRQSS for the cursor style answers "1$r<Ps> q" (0$r: not known); a
-// palette colour comes as "4;<index>;rgb:...".
+// palette colour comes as "4;<index>;rgb:..."; the cursor colour as
+// "12;rgb:<r>/<g>/<b>", one to four hex digits each, kept only in that form
+// since it is sent back to the terminal.
+bool colour_spec(std::string_view s) {
+    if (s.substr(0, 4) != "rgb:") return false;
+    s.remove_prefix(4);
+    for (int part = 0; part < 3; ++part) {
+        size_t n = 0;
+        while (n < s.size() && n < 5 && std::isxdigit(static_cast<unsigned char>(s[n]))) ++n;
+        if (n < 1 || n > 4) return false;
+        s.remove_prefix(n);
+        if (part < 2) {
+            if (s.empty() || s[0] != '/') return false;
+            s.remove_prefix(1);
+        }
+    }
+    return s.empty();
+}
+
 void take_answer(TermInput& in) {
     const std::string& h = in.stringhead;
     if (in.string == 'P' && h.size() == 6 && h.compare(0, 3, "1$r") == 0 && h[3] >= '0' && h[3] <= '6' &&
@@ -502,6 +522,8 @@ void take_answer(TermInput& in) {
         in.cursorstyle = 0;  // an empty style is the default one
     if (in.string == ']' && h.compare(0, 2, "4;") == 0 && h.find(";rgb:") != std::string::npos)
         in.paletteanswered = true;
+    if (in.string == ']' && h.compare(0, 3, "12;") == 0 && colour_spec(std::string_view(h).substr(3)))
+        in.cursorcolour = h.substr(3);
 }
 
 void feed_byte(TermInput& in, uint8_t b, uint8_t shift, std::vector<InputItem>& out);

@@ -20,8 +20,8 @@
 // Control strings (DCS, SOS, OSC, PM, APC: ESC P, X, ], ^, _) are late
 // answers to some program's queries, never keys: they are consumed up to
 // ST (ESC \) or, for OSC, BEL. Two answers to our own queries are read
-// from them (the cursor style, DECRQSS; a palette colour, OSC 4), and
-// nothing else is kept. One that never ends is
+// from them (the cursor style, DECRQSS; a palette colour, OSC 4; the
+// cursor colour, OSC 12), and nothing else is kept. One that never ends is
 // given up at the quiet time or past TERM_STRING_MAX bytes, and an Esc
 // inside one ends it and starts a sequence of its own, so keys after it
 // are not lost.
@@ -72,6 +72,7 @@ struct TermInput {
     // Answers to the queries the terminal device sends at start.
     int8_t cursorstyle = -1;  // the DECSCUSR style (0-6) the terminal reported; -1 none
     bool paletteanswered = false;  // a colour of the palette was reported (OSC 4)
+    std::string cursorcolour;  // the cursor colour reported (OSC 12), "rgb:r/g/b" of hex digits; empty none
 };
 
 constexpr size_t TERM_ANSWER_MAX = 32;  // the bytes of a control string looked at for an answer

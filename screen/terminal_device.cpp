@@ -55,12 +55,17 @@ constexpr Mode MODES[] = {
 // The set bytes are none: the encoder sends shapes and colours itself.
 constexpr char SHAPE_SET[] = "";
 constexpr char CARET_SET[] = "";
-constexpr const char* CARET_UNDO = "\x1b]112\x1b\\";  // the terminal's own cursor colour
+// The terminal's own cursor colour back: OSC 112, and the colour it told,
+// for terminals that ignore the reset (st). One terminal a process.
+char caret_undo[64];
 // Asked at start and answered, if at all, with later input; nothing waits
 // for the answers. The cursor style (DECRQSS) comes back at the end; a
-// palette colour that exists (OSC 4) says the terminal has 256 colours.
+// palette colour that exists (OSC 4) says the terminal has 256 colours; the
+// cursor colour (OSC 12), once told, lets the caret take colours, since it
+// can then be given back.
 constexpr const char* ASK_CURSOR_STYLE = "\x1bP$q q\x1b\\";
 constexpr const char* ASK_PALETTE = "\x1b]4;255;?\x1b\\";
+constexpr const char* ASK_CURSOR_COLOUR = "\x1b]12;?\x1b\\";
 constexpr Mode MOUSE_MODE = {"\x1b[?1003h\x1b[?1006h",                          // any motion, SGR reports
                              "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l"};  // every mouse mode off
 
@@ -91,6 +96,7 @@ struct TerminalDevice : Device {
     bool shapestep = false;        // the shape step is on the undo stack
     bool caretstep = false;        // the cursor colour step is on the undo stack
     bool askpalette = false;       // 256 colours are asked of the terminal at start
+    bool askcaret = false;         // the cursor colour is asked of the terminal at start
     std::vector<InputItem> dropped;  // decoded while held
     bool entered = false;
     bool mouseon = false;
@@ -120,7 +126,7 @@ struct TerminalDevice : Device {
         term_restore_hear_hangup((options & TERM_HEAR_HANGUP) != 0);
         dec.linuxkeys = linuxconsole;
         enc.shapes = !linuxconsole;
-        enc.carets = !linuxconsole;
+        askcaret = !linuxconsole;
         enc.park = true;
         // Inside a multiplexer TERM may still name the terminal outside it.
         enc.erase = term_erases_in_colour(term, std::getenv("STY") || std::getenv("TMUX"));
@@ -271,6 +277,11 @@ struct TerminalDevice : Device {
         if (dec.cursorstyle >= 0 && dec.cursorstyle != enc.userstyle && entered) {
             enc.userstyle = dec.cursorstyle;
             push_shape_step();
+        }
+        if (!dec.cursorcolour.empty() && askcaret) {
+            askcaret = false;
+            std::snprintf(caret_undo, sizeof caret_undo, "\x1b]112\x1b\\\x1b]12;%s\x1b\\", dec.cursorcolour.c_str());
+            enc.carets = true;
         }
         if (dec.paletteanswered && askpalette) {
             askpalette = false;
@@ -480,7 +491,7 @@ struct TerminalDevice : Device {
             term_output_encode(enc, now, view, frame);
             if (enc.shaped && !shapestep) push_shape_step();
             if (enc.careted && !caretstep) {
-                term_restore_push(CARET_SET, CARET_UNDO);
+                term_restore_push(CARET_SET, caret_undo);
                 caretstep = true;
             }
         }
@@ -504,6 +515,7 @@ struct TerminalDevice : Device {
         }
         if (enc.shapes) frame += ASK_CURSOR_STYLE;
         if (askpalette) frame += ASK_PALETTE;
+        if (askcaret) frame += ASK_CURSOR_COLOUR;
         entered = true;
         inputready = true;
         shapestep = caretstep = false;

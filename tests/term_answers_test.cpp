@@ -28,6 +28,7 @@ struct AnswerCase {
     const char* bytes;
     int style;     // cursorstyle afterwards
     bool palette;  // paletteanswered afterwards
+    const char* colour = "";  // cursorcolour afterwards
 };
 
 // Every form a terminal answers in, and the near misses that are no answer.
@@ -46,6 +47,15 @@ const AnswerCase ANSWERS[] = {
     {"another colour's answer (OSC 11)", "\x1b]11;rgb:0000/0000/0000\x1b\\", -1, false},
     {"a palette entry without a colour", "\x1b]4;255;?\x1b\\", -1, false},
     {"the same as an APC", "\x1b_4;255;rgb:eeee/eeee/eeee\x1b\\", -1, false},
+    {"cursor colour, ended by ST", "\x1b]12;rgb:0000/0000/0000\x1b\\", -1, false, "rgb:0000/0000/0000"},
+    {"cursor colour, ended by BEL", "\x1b]12;rgb:cccc/cccc/cccc\a", -1, false, "rgb:cccc/cccc/cccc"},
+    {"cursor colour of one digit a part", "\x1b]12;rgb:f/0/a\x1b\\", -1, false, "rgb:f/0/a"},
+    {"cursor colour of five digits a part", "\x1b]12;rgb:fffff/0/0\x1b\\", -1, false},
+    {"cursor colour with a part missing", "\x1b]12;rgb:ff/00\x1b\\", -1, false},
+    {"cursor colour with bytes after it", "\x1b]12;rgb:ff/00/00;\x1b]0;x\x1b\\", -1, false},
+    {"cursor colour by name", "\x1b]12;red\x1b\\", -1, false},
+    {"the query itself", "\x1b]12;?\x1b\\", -1, false},
+    {"the same as a DCS", "\x1bP12;rgb:ff/00/00\x1b\\", -1, false},
 };
 
 TEST(TermAnswers, TheDecoderReadsTheAnswersAndTypesNothing) {
@@ -61,6 +71,7 @@ TEST(TermAnswers, TheDecoderReadsTheAnswersAndTypesNothing) {
                 term_input_feed(in, reinterpret_cast<const uint8_t*>(b.data()), b.size(), 0, out);
             EXPECT_EQ(in.cursorstyle, c.style);
             EXPECT_EQ(in.paletteanswered, c.palette);
+            EXPECT_EQ(in.cursorcolour, c.colour);
             // Only the cursor key of the case cut by an Esc is a key.
             size_t keys = 0;
             for (const InputItem& it : out) keys += it.kind == INPUT_KEY;

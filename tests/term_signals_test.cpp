@@ -588,20 +588,45 @@ TEST(TermAnswers, TheHiddenCursorStandsAtTheFirstCell) {
 #endif
 }
 
-// The caret takes the colour of the text it stands on, and the terminal's
-// own cursor colour comes back at the end.
-TEST(TermAnswers, TheCaretsColourIsSetAndPutBack) {
-    Pty t;
-    ASSERT_GT(t.pid, 0);
-    ASSERT_GT(t.start(), 0);
-    size_t from = t.out.size();
-    ASSERT_EQ(write(t.master, "b", 1), 1);
-    EXPECT_TRUE(t.wait_for("\x1b]12;#", from));
-    size_t mark = t.out.size();
-    ASSERT_EQ(write(t.master, "x", 1), 1);
-    ASSERT_TRUE(t.wait_for("[end 3 modes=same]", mark));
-    std::string atexit = t.out.substr(mark, t.out.find("[end 3", mark) - mark);
-    EXPECT_NE(atexit.find("\x1b]112\x1b\\"), std::string::npos);
+// The caret takes the colour of the text it stands on once the terminal
+// has told its own, which comes back at the end: by OSC 112, and as the
+// colour told, for a terminal that ignores the reset. Without an answer the
+// cursor colour is never touched.
+TEST(TermAnswers, TheCaretsColourIsSetOnlyWhereItCanBePutBack) {
+    struct Case {
+        const char* name;
+        const char* answer;  // null: none
+        const char* back;    // at the end; null: no cursor colour at all
+    };
+    const Case cases[] = {
+        {"told, ended by BEL (st)", "\x1b]12;rgb:cccc/cccc/cccc\a", "\x1b]112\x1b\\\x1b]12;rgb:cccc/cccc/cccc\x1b\\"},
+        {"told, ended by ST, two digits", "\x1b]12;rgb:00/80/ff\x1b\\", "\x1b]112\x1b\\\x1b]12;rgb:00/80/ff\x1b\\"},
+        {"not told", nullptr, nullptr},
+        {"told in a form not kept", "\x1b]12;#cccccc\x1b\\", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pty t;
+        ASSERT_GT(t.pid, 0);
+        ASSERT_GT(t.start(), 0);
+        EXPECT_NE(t.out.find("\x1b]12;?\x1b\\"), std::string::npos) << "asked at the start";
+        size_t from = t.out.size();
+        if (c.answer) {
+            ssize_t n = static_cast<ssize_t>(std::strlen(c.answer));
+            ASSERT_EQ(write(t.master, c.answer, static_cast<size_t>(n)), n);
+        }
+        ASSERT_EQ(write(t.master, "b", 1), 1);
+        EXPECT_EQ(t.wait_for("\x1b]12;#", from, c.back ? 5000 : 300), c.back != nullptr);
+        size_t mark = t.out.size();
+        ASSERT_EQ(write(t.master, "x", 1), 1);
+        ASSERT_TRUE(t.wait_for("[end 3 modes=same]", mark));
+        std::string atexit = t.out.substr(mark, t.out.find("[end 3", mark) - mark);
+        if (c.back) {
+            EXPECT_NE(atexit.find(c.back), std::string::npos) << atexit;
+        } else {
+            EXPECT_EQ(atexit.find("\x1b]1"), std::string::npos) << "no cursor colour to give back";
+        }
+    }
 }
 
 // A burst of refused input rings the bell once, not once a refusal.
