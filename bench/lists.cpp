@@ -103,6 +103,7 @@ struct BenchDevice : MemoryDevice {
     BenchDevice() : MemoryDevice(12 * 3600 * 1000) {
         enc.colours256 = true;
         enc.erase = true;
+        enc.swaps = true;
     }
     bool encode = false;
     TermOutput enc;

@@ -6,9 +6,10 @@
 // it repeats neither, and places the hardware cursor last. It assumes the
 // terminal is in the state enter() set up: alternate screen, autowrap off.
 // Colours: one SGR per change, only the half that changed where the last
-// one is known. With 256 colours a pair that swaps the halves of the last
-// one goes as reverse video (ESC[7m / ESC[27m), the shortest form winning. A full block (DBh) goes out
-// as a space with its colour as the background. With 16 colours the PC's
+// one is known. With 256 colours the very pair of the last one swapped (a
+// highlight) goes as reverse video (ESC[7m / ESC[27m), and from there the
+// shortest form wins. A full block (DBh) goes out as a space with its
+// colour as the background. With 16 colours the PC's
 // order is turned into ANSI order, bright ones are 90-97 / 100-107, never
 // bold. With 256 colours each PC colour is the cube or grey-ramp index
 // nearest to its own value (38;5;n / 48;5;n): those indexes are fixed by the
@@ -23,7 +24,8 @@
 // view crops away goes out as a space.
 //
 // Cursor moves: whichever is shortest of a position (CUP), a column (CHA),
-// moves up, down, forward or back, backspaces, or rewriting a few cells.
+// moves up, down (a row down as VT, one byte), forward or back,
+// backspaces, or rewriting a few cells.
 // Where the terminal fills erased cells with the current background (bce),
 // a run of plain blanks of one colour goes as one erase (ECH), always with
 // reverse video off, since terminals erase with the colours as set.
@@ -64,8 +66,8 @@ struct TermOutput {
     bool shaped = false;         // a shape was ever sent: the terminal's own must be asked back at the end
     bool colours256 = false;     // send the PC's colours as 256-colour indexes
     bool rev = false;            // reverse video is on: the pen was sent with its halves swapped
-    // Colours that swap the halves of the last ones may go as reverse video
-    // (with 256 colours). Off until the readers of the tests read it.
+    // The pair of the last colours swapped may go as reverse video (with
+    // 256 colours).
     bool swaps = false;
     // The terminal erases (ECH) in the current background (bce): not tmux
     // or GNU screen as they are set up by default.

@@ -88,8 +88,8 @@ std::vector<std::string> screen_of(const std::string& out) {
             col = std::max(col - 1, 0), ++i;
         } else if (b == '\r') {
             col = 0, ++i;
-        } else if (b == '\n') {
-            ++row, ++i;
+        } else if (b == '\n' || b == '\v') {
+            ++row, ++i;  // as the device sends them, without a carriage return
         } else if (b < 0x20 || (b & 0xC0) == 0x80) {
             ++i;
         } else {
