@@ -99,7 +99,12 @@ Window* open_dialog(const Texts& t) {
 }
 
 struct BenchDevice : MemoryDevice {
-    BenchDevice() : MemoryDevice(12 * 3600 * 1000) { enc.colours256 = true; }
+    // As the device sets it up for xterm-256color.
+    BenchDevice() : MemoryDevice(12 * 3600 * 1000) {
+        enc.colours256 = true;
+        enc.erase = true;
+        enc.swaps = true;
+    }
     bool encode = false;
     TermOutput enc;
     std::string frame;

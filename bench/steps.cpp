@@ -34,7 +34,12 @@ constexpr int64_t KEY_EVERY_MS = 30;
 constexpr uint16_t KEY_A = 0x1E61, KEY_D = 0x2064, KEY_ESC = 0x011B, KEY_Y = 0x1579;
 
 struct EncodingDevice : MemoryDevice {
-    explicit EncodingDevice(int64_t tod) : MemoryDevice(tod) { enc.colours256 = true; }
+    // As the terminal device sets it up for xterm-256color.
+    explicit EncodingDevice(int64_t tod) : MemoryDevice(tod) {
+        enc.colours256 = true;
+        enc.erase = true;
+        enc.swaps = true;
+    }
     TermOutput enc;
     std::string frame;
     size_t bytes = 0;

@@ -5,8 +5,11 @@
 // remembers the last colour sent and where the terminal's cursor stands so
 // it repeats neither, and places the hardware cursor last. It assumes the
 // terminal is in the state enter() set up: alternate screen, autowrap off.
-// Colours: one SGR per change (ESC[0;fg;bgm). A full block (DBh) goes out
-// as a space with its colour as the background. With 16 colours the PC's
+// Colours: one SGR per change, only the half that changed where the last
+// one is known. With 256 colours the very pair of the last one swapped (a
+// highlight) goes as reverse video (ESC[7m / ESC[27m), and from there the
+// shortest form wins. A full block (DBh) goes out as a space with its
+// colour as the background. With 16 colours the PC's
 // order is turned into ANSI order, bright ones are 90-97 / 100-107, never
 // bold. With 256 colours each PC colour is the cube or grey-ramp index
 // nearest to its own value (38;5;n / 48;5;n): those indexes are fixed by the
@@ -19,6 +22,13 @@
 // terminal's cursor stands is not assumed: the next cell is reached by
 // column (CHA) or position. A double-width character whose other half the
 // view crops away goes out as a space.
+//
+// Cursor moves: whichever is shortest of a position (CUP), a column (CHA),
+// moves up, down (a row down as VT, one byte), forward or back,
+// backspaces, or rewriting a few cells.
+// Where the terminal fills erased cells with the current background (bce),
+// a run of plain blanks of one colour goes as one erase (ECH), always with
+// reverse video off, since terminals erase with the colours as set.
 //
 // The screen may be larger or smaller than the terminal: a view says where
 // the screen's corner stands on the terminal; cells outside the terminal
@@ -55,6 +65,13 @@ struct TermOutput {
     bool block = false;          // the terminal shows the block we asked for (kept by invalidate)
     bool shaped = false;         // a shape was ever sent: the terminal's own must be asked back at the end
     bool colours256 = false;     // send the PC's colours as 256-colour indexes
+    bool rev = false;            // reverse video is on: the pen was sent with its halves swapped
+    // The pair of the last colours swapped may go as reverse video (with
+    // 256 colours).
+    bool swaps = false;
+    // The terminal erases (ECH) in the current background (bce): not tmux
+    // or GNU screen as they are set up by default.
+    bool erase = false;
     int8_t userstyle = -1;       // the user's own cursor style (DECSCUSR 0-6) as the terminal told it; -1 unknown
     // The terminal's cursor takes the colour of the text it stands on (OSC
     // 12), so a caret never vanishes in a cursor colour like the field's.
@@ -70,6 +87,10 @@ struct TermOutput {
 
 // The cursor style sequence for a DECSCUSR value (0-6), e.g. ESC[4 q.
 const char* term_cursor_style(int style);
+
+// Whether a terminal erases in the current background colour, from its
+// TERM and whether GNU screen (STY) stands between.
+bool term_erases_in_colour(const char* term, bool inscreen);
 
 // The 256-colour index (16-255) that shows a PC colour (0-15).
 uint8_t term_colour256(int pc);

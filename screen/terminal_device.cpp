@@ -128,6 +128,9 @@ struct TerminalDevice : Device {
         enc.shapes = !linuxconsole;
         askcaret = !linuxconsole;
         enc.park = true;
+        // Inside a multiplexer TERM may still name the terminal outside it.
+        enc.erase = term_erases_in_colour(term, std::getenv("STY") || std::getenv("TMUX"));
+        enc.swaps = true;
         enc.colours256 = term_has_256_colours(term, std::getenv("COLORTERM"));
         // A TERM that understates its terminal (mlterm's names 8 colours).
         if (!enc.colours256 && term && *term && !term_names_few_colours(term)) {

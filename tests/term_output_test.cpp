@@ -3,9 +3,11 @@
 // memory cell for cell, in the right colours, with the cursor where it is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "screen/cp437.h"
 #include "screen/term_output.h"
@@ -191,6 +193,33 @@ TEST(TermOutput, WhichTerminalsGet256Colours) {
             << (c.term ? c.term : "(no TERM)") << " / " << (c.colorterm ? c.colorterm : "(no COLORTERM)");
 }
 
+// Erases go only where the terminal fills them with the current colours.
+TEST(TermOutput, WhichTerminalsEraseInColour) {
+    struct Case {
+        const char* term;
+        bool inscreen, want;
+    };
+    const Case cases[] = {
+        {"xterm-256color", false, true},  // xterm, VTE, konsole and most emulators
+        {"xterm-kitty", false, true},
+        {"alacritty", false, true},
+        {"st-256color", false, true},
+        {"st", false, true},
+        {"mlterm", false, true},
+        {"rxvt-unicode-256color", false, true},
+        {"linux", false, true},
+        {"tmux-256color", false, false},  // declares no bce
+        {"screen-256color", false, false},  // GNU screen's bce is off by default
+        {"xterm-256color", true, false},  // TERM of the terminal outside a multiplexer
+        {"stterm", false, false},
+        {"dumb", false, false},
+        {"", false, false},
+        {nullptr, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(term_erases_in_colour(c.term, c.inscreen), c.want) << (c.term ? c.term : "(none)") << " " << c.inscreen;
+}
+
 TEST(TermOutput, ViewCentresOrCropsToTheNeededRectangle) {
     struct Case {
         Rect need;
@@ -371,6 +400,8 @@ void expect_shows(Vt& vt, const Page& p, Look look = {}) {
         for (int tc = 0; tc < vt.cols && bad < 5; ++tc) {
             VTermScreenCell cell;
             vterm_screen_get_cell(vt.screen, VTermPos{tr, tc}, &cell);
+            // Reverse video shows the colours swapped: what is seen counts.
+            if (cell.attrs.reverse) std::swap(cell.fg, cell.bg);
             int r = tr - look.top, c = tc - look.left;
             if (r < 0 || r >= ROWS || c < 0 || c >= COLS) {
                 bool blank = cell.chars[0] == 0 || cell.chars[0] == ' ';
@@ -393,7 +424,8 @@ void expect_shows(Vt& vt, const Page& p, Look look = {}) {
                 bg = fg;
                 anyfg = !(vt.cursorvisible && r == p.currow && c == p.curcol);
             }
-            bool ok = cell.chars[0] == glyph && (anyfg || colour_index(cell.fg) == fg) &&
+            // An erased cell holds no character: a blank.
+            bool ok = (cell.chars[0] == glyph || (glyph == U' ' && cell.chars[0] == 0)) && (anyfg || colour_index(cell.fg) == fg) &&
                       colour_index(cell.bg) == bg && bool(cell.attrs.blink) == blink && !cell.attrs.bold;
             if (!ok) {
                 ++bad;
@@ -484,10 +516,12 @@ TEST(TermOutputVterm, SmallChangesKeepTheScreenExact) {
         {{24, 79, 0xFF, 0x00}, {24, 78, 0xB0, 0x8F}, {0, 0, ' ', 0x07}, {23, 79, 0x10, 0x70}},
         {{1, 74, 'R', 0x1E}, {1, 5, 'L', 0x1E}, {23, 74, 'r', 0x2F}, {23, 5, 'l', 0x2F}},
     };
+    for (bool swaps : {false, true})
     for (const Setting& s : SETTINGS) {
-        SCOPED_TRACE(s.note);
+        SCOPED_TRACE(std::string(s.note) + (swaps ? ", reverse video" : ""));
         Vt vt(s.rows, s.cols);
         TermOutput t;
+        t.swaps = swaps;
         Page p = test_pattern(false);
         show_in(vt, t, p, s);
         for (const auto& step : steps) {
@@ -504,6 +538,132 @@ TEST(TermOutputVterm, SmallChangesKeepTheScreenExact) {
             show_in(vt, t, p, s, &out);
             EXPECT_EQ(out, "");
         }
+    }
+}
+
+// Runs of blanks at a row's end, in its middle and of several colours, and
+// moved text: the terminal shows them exactly whether they go as erases
+// (libvterm erases in the current colours) or as blanks.
+TEST(TermOutputVterm, RunsOfBlanksAndMovesKeepTheScreenExact) {
+    struct Run {
+        int row, col, len;
+        uint8_t ch, attr;
+    };
+    const Run steps[][3] = {
+        {{3, 40, 40, ' ', 0x1F}, {4, 0, 80, ' ', 0x70}, {5, 10, 9, ' ', 0x4E}},    // to the end, a whole row, the least
+        {{3, 50, 3, 'x', 0x1F}, {4, 30, 20, ' ', 0x2A}, {5, 10, 8, ' ', 0x07}},    // text in a run, a middle run
+        {{6, 20, 12, ' ', 0x1F}, {6, 32, 12, ' ', 0x4F}, {6, 44, 3, ' ', 0x1F}},   // runs side by side
+        {{7, 5, 3, ' ', 0x30}, {8, 5, 10, 'I', 0x30}, {9, 5, 10, ' ', 0x9F}},      // a short tail, a blinking one
+        {{10, 0, 80, 0xDB, 0x1E}, {11, 70, 10, ' ', 0x1E}, {12, 79, 1, ' ', 0x07}}, // blocks, the last columns
+    };
+    for (bool erase : {false, true})
+        for (bool swaps : {false, true})
+        for (const Setting& s : SETTINGS) {
+            SCOPED_TRACE(std::string(s.note) + (erase ? ", erasing" : ", blanks only") + (swaps ? ", reverse video" : ""));
+            Vt vt(s.rows, s.cols);
+            TermOutput t;
+            t.erase = erase;
+            t.swaps = swaps;
+            Page p = test_pattern(false);
+            show_in(vt, t, p, s);
+            bool erased = false;
+            for (const auto& step : steps) {
+                for (const Run& r : step)
+                    for (int c = r.col; c < r.col + r.len; ++c) p.set(r.row, c, r.ch, r.attr);
+                std::string out;
+                Look look = show_in(vt, t, p, s, &out);
+                erased |= out.find('X') != std::string::npos;
+                expect_shows(vt, p, look);
+                // A list's scroll: every row's text one row up.
+                for (int r = 14; r < 22; ++r)
+                    for (int c = 20; c < 40; ++c) p.set(r, c, p.ch(r + 1, c), p.attr(r + 1, c));
+                look = show_in(vt, t, p, s, &out);
+                expect_shows(vt, p, look);
+            }
+            EXPECT_EQ(erased, erase);
+        }
+}
+
+// Erases sent while reverse video is on, following SGR 7, 27 and 0
+// through the bytes (and from one frame to the next through rev). Terminals
+// differ there: xterm fills erased cells in the colours as set, libvterm as
+// shown; so an erase must never come under reverse video.
+int erases_under_reverse(const std::string& out, bool& rev) {
+    int bad = 0;
+    for (size_t i = 0; i + 1 < out.size(); ++i) {
+        if (out[i] != '\x1b' || out[i + 1] != '[') continue;
+        size_t j = i + 2;
+        std::vector<int> ps(1, 0);
+        for (; j < out.size() && ((out[j] >= '0' && out[j] <= '9') || out[j] == ';'); ++j) {
+            if (out[j] == ';') ps.push_back(0);
+            else ps.back() = ps.back() * 10 + (out[j] - '0');
+        }
+        if (j >= out.size()) break;
+        if (out[j] == 'X' && rev) ++bad;
+        if (out[j] == 'm')
+            for (size_t k = 0; k < ps.size(); ++k) {
+                if (ps[k] == 38 || ps[k] == 48) k += 2;  // 38;5;n: the colour's own numbers
+                else if (ps[k] == 7) rev = true;
+                else if (ps[k] == 27 || ps[k] == 0) rev = false;
+            }
+        i = j;
+    }
+    return bad;
+}
+
+// A list at work: a highlight (the colours of its rows swapped) moving
+// and jumping, rows scrolling, texts growing and shrinking, blanks of
+// either colour, seeded. With erases and reverse video on, each frame must
+// leave the terminal showing the page exactly, and reverse video is used.
+TEST(TermOutputVterm, AListAtWorkKeepsTheScreenExact) {
+    constexpr uint8_t NORMAL = 0x70, HIGH = 0x07, BAR = 0x78;
+    for (const Setting& s : SETTINGS) {
+        SCOPED_TRACE(s.note);
+        Vt vt(s.rows, s.cols);
+        TermOutput t;
+        t.erase = true;
+        t.swaps = true;
+        Page p = test_pattern(false);
+        uint32_t seed = 12345;
+        auto next = [&seed](uint32_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % n;
+        };
+        int top = 0, current = 0;
+        auto draw = [&] {
+            for (int row = 0; row < 16; ++row) {
+                int item = top + row;
+                std::string text = item % 7 == 3 ? "Last" : "Item " + std::to_string(item * (item % 5 + 1));
+                uint8_t a = item == current ? HIGH : NORMAL;
+                for (int c = 0; c < 36; ++c)
+                    p.set(3 + row, 21 + c, c < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[c]) : ' ', a);
+                p.set(3 + row, 57, row == current % 16 ? 0xF0 : 0xB0, BAR);
+            }
+        };
+        draw();
+        show_in(vt, t, p, s);
+        bool reversed = false, rev = false;
+        int erased = 0;
+        for (int step = 0; step < 120; ++step) {
+            switch (next(5)) {
+            case 0: current = top + static_cast<int>(next(16)); break;                 // a click
+            case 1: top += 1, current += 1; break;                                      // Down at the bottom
+            case 2: top = std::max(0, top - 1), current = std::max(top, current - 1); break;
+            case 3: top = static_cast<int>(next(2000)), current = top + 15; break;      // End, PgDn
+            default: current = top + (current - top + 1) % 16; break;                   // Down within the page
+            }
+            draw();
+            std::string out;
+            Look look = show_in(vt, t, p, s, &out);
+            reversed |= out.find("\x1b[7m") != std::string::npos || out.find(";7;") != std::string::npos ||
+                        out.find("[7;") != std::string::npos;
+            erased += static_cast<int>(std::count(out.begin(), out.end(), 'X'));
+            EXPECT_EQ(erases_under_reverse(out, rev), 0) << "at step " << step;
+            expect_shows(vt, p, look);
+            if (HasFailure()) return;
+        }
+        EXPECT_TRUE(reversed) << "the highlight went as reverse video";
+        EXPECT_GT(erased, 0) << "and the rows' blanks as erases";
     }
 }
 

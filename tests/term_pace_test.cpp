@@ -57,6 +57,17 @@ std::vector<std::string> screen_of(const std::string& out) {
                 col = std::max(args.size() > 1 ? args[1] : 1, 1) - 1;
             } else if (f == 'C') {
                 col += std::max(args[0], 1);
+            } else if (f == 'D') {
+                col = std::max(col - std::max(args[0], 1), 0);
+            } else if (f == 'A') {
+                row = std::max(row - std::max(args[0], 1), 0);
+            } else if (f == 'B') {
+                row += std::max(args[0], 1);
+            } else if (f == 'G') {
+                col = std::max(args[0], 1) - 1;
+            } else if (f == 'X' && row < 25 && col < 80) {
+                size_t n = std::min<size_t>(static_cast<size_t>(std::max(args[0], 1)), static_cast<size_t>(80 - col));
+                rows[static_cast<size_t>(row)].replace(static_cast<size_t>(col), n, n, ' ');
             } else if (f == 'J' && args[0] == 2) {
                 rows.assign(25, std::string(80, ' '));
             } else if (f == 'K' && row < 25 && col < 80) {
@@ -70,11 +81,15 @@ std::vector<std::string> screen_of(const std::string& out) {
                                   st == std::string::npos ? out.size() : st + 2);
             i = end;
         } else if (b == 0x1b) {
+            if (i + 1 < out.size() && out[i + 1] == 'D') ++row;
+            if (i + 1 < out.size() && out[i + 1] == 'M') row = std::max(row - 1, 0);
             i += 2;
+        } else if (b == '\b') {
+            col = std::max(col - 1, 0), ++i;
         } else if (b == '\r') {
             col = 0, ++i;
-        } else if (b == '\n') {
-            ++row, ++i;
+        } else if (b == '\n' || b == '\v') {
+            ++row, ++i;  // as the device sends them, without a carriage return
         } else if (b < 0x20 || (b & 0xC0) == 0x80) {
             ++i;
         } else {

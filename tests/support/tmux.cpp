@@ -39,6 +39,7 @@ int counter = 0;
 TmuxCells parse_cells(const std::string& s) {
     TmuxCells rows(1);
     int fg = -1, bg = -1;
+    bool rev = false;  // reverse video: the cell shows its colours swapped
     for (size_t i = 0; i < s.size();) {
         auto c = static_cast<unsigned char>(s[i]);
         if (c == '\n') {
@@ -55,7 +56,9 @@ TmuxCells parse_cells(const std::string& s) {
             if (j < s.size() && s[j] == 'm') {
                 for (size_t k = 0; k < ps.size(); ++k) {
                     int p = ps[k];
-                    if (p == 0) fg = bg = -1;
+                    if (p == 0) fg = bg = -1, rev = false;
+                    else if (p == 7) rev = true;
+                    else if (p == 27) rev = false;
                     else if (p >= 30 && p <= 37) fg = p - 30;
                     else if (p >= 90 && p <= 97) fg = p - 90 + 8;
                     else if (p == 39) fg = -1;
@@ -73,7 +76,7 @@ TmuxCells parse_cells(const std::string& s) {
             size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
             char32_t cp = len == 1 ? c : c & (0x7F >> len);
             for (size_t k = 1; k < len && i + k < s.size(); ++k) cp = cp << 6 | (s[i + k] & 0x3F);
-            rows.back().push_back(TmuxCell{cp, fg, bg});
+            rows.back().push_back(rev ? TmuxCell{cp, bg, fg} : TmuxCell{cp, fg, bg});
             i += len;
         }
     }

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-// A cell of a captured pane: its character and colour indexes (16-colour
-// SGRs as 0-15, 256-colour ones as they are, -1 for the default colour).
+// A cell of a captured pane: its character and the colour indexes it shows
+// (16-colour SGRs as 0-15, 256-colour ones as they are, -1 for the default
+// colour; under reverse video the two swapped).
 struct TmuxCell {
     char32_t ch = ' ';
     int fg = -1, bg = -1;
