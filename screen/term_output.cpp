@@ -382,13 +382,13 @@ int erase_count(const Frame& f, int row, int col, int end) {
         std::memcpy(&was, shown + 2 * (i + n), 2);
         if (now != blank || was == blank) break;
     }
-    int k = n;
     // Reverse video goes off for it: the colours again in full.
     int least = t.rev && t.pen == pen_of(attr, t.blink) ? ERASE_MIN + 16 : ERASE_MIN;
     if (n >= least) return n;
     if (n < 3 || t.rev) return 0;
-    size_t rest = static_cast<size_t>(end - col - k) * 2;
-    return std::memcmp(shown + 2 * (i + k), f.cells + 2 * (i + k), rest) == 0 ? n : 0;
+    // Fewer: only where nothing after them on the row changes.
+    size_t rest = static_cast<size_t>(end - col - n) * 2;
+    return std::memcmp(shown + 2 * (i + n), f.cells + 2 * (i + n), rest) == 0 ? n : 0;
 }
 
 // Whether the cells of attr from col on hold blanks the loop will erase.
