@@ -497,7 +497,7 @@ void begin_string(TermInput& in, uint8_t introducer) {
 // palette colour comes as "4;<index>;rgb:..."; the cursor colour as
 // "12;rgb:<r>/<g>/<b>", one to four hex digits each, kept only in that form
 // since it is sent back to the terminal.
-bool colour_spec(std::string_view s) {
+bool rgb_colour_form(std::string_view s) {
     if (s.substr(0, 4) != "rgb:") return false;
     s.remove_prefix(4);
     for (int part = 0; part < 3; ++part) {
@@ -522,7 +522,7 @@ void take_answer(TermInput& in) {
         in.cursorstyle = 0;  // an empty style is the default one
     if (in.string == ']' && h.compare(0, 2, "4;") == 0 && h.find(";rgb:") != std::string::npos)
         in.paletteanswered = true;
-    if (in.string == ']' && h.compare(0, 3, "12;") == 0 && colour_spec(std::string_view(h).substr(3)))
+    if (in.string == ']' && h.compare(0, 3, "12;") == 0 && rgb_colour_form(std::string_view(h).substr(3)))
         in.cursorcolour = h.substr(3);
 }
 
