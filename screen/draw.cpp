@@ -343,6 +343,22 @@ void rect_rows(const Page& page, const Rect& rect, Fn fn) {
     }
 }
 
+// rect_rows for a restore: a rectangle wholly on the page, each row within
+// the screen's width, as whole rows without clipping each.
+template <typename Fn>
+void restore_rows(const Page& page, const Rect& rect, Fn& row_of) {
+    int32_t rows = span(rect.top, rect.bottom), cols = span(rect.left, rect.right);
+    if (rows > 0 && cols > 0 && rect.left >= 0 && rect.right < page.cols && rect.top >= 0 &&
+        page.index(rect.bottom, rect.right) < page.cells) {
+        for (int32_t r = 0; r < rows; ++r) {
+            Run run(page, page.index(rect.top + r, rect.left), cols);
+            row_of(r, cols, 0, cols, run);
+        }
+    } else {
+        rect_rows(page, rect, row_of);
+    }
+}
+
 namespace {
 
 // save_rect_cells through the clip: each cell as the drawer sees it.
@@ -476,18 +492,7 @@ void restore(const Rect& rect, const uint8_t* buffer, const uint32_t* texts) {
         first = std::min(first, run.begin);
         last = std::max(last, run.end - 1);
     };
-    int32_t rows = span(rect.top, rect.bottom), cols = span(rect.left, rect.right);
-    if (rows > 0 && cols > 0 && rect.left >= 0 && rect.right < page.cols && rect.top >= 0 &&
-        page.index(rect.bottom, rect.right) < page.cells) {
-        // Wholly on the page, each row within the screen's width.
-        for (int32_t r = 0; r < rows; ++r) {
-            int32_t begin = page.index(rect.top + r, rect.left);
-            Run run(page, begin, cols);
-            row_of(r, cols, 0, cols, run);
-        }
-    } else {
-        rect_rows(page, rect, row_of);
-    }
+    restore_rows(page, rect, row_of);
     if (last >= first) pc_rows_written(page.mem + 2 * first, 2 * static_cast<size_t>(last - first + 1));
 }
 
@@ -538,18 +543,7 @@ void restore_rect(const Rect& rect, const uint8_t* buffer) {
         first = std::min(first, run.begin);
         last = std::max(last, run.end - 1);
     };
-    int32_t rows = span(rect.top, rect.bottom), cols = span(rect.left, rect.right);
-    if (rows > 0 && cols > 0 && rect.left >= 0 && rect.right < page.cols && rect.top >= 0 &&
-        page.index(rect.bottom, rect.right) < page.cells) {
-        // Wholly on the page, each row within the screen's width.
-        for (int32_t r = 0; r < rows; ++r) {
-            int32_t begin = page.index(rect.top + r, rect.left);
-            Run run(page, begin, cols);
-            row_of(r, cols, 0, cols, run);
-        }
-    } else {
-        rect_rows(page, rect, row_of);
-    }
+    restore_rows(page, rect, row_of);
     if (last >= first) pc_rows_written(page.mem + 2 * first, 2 * static_cast<size_t>(last - first + 1));
 }
 
