@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/encoding_device.h"
 #include "screen/keys.h"
 #include "screen/memory_device.h"
 #include "screen/mouse.h"
@@ -98,26 +99,14 @@ Window* open_dialog(const Texts& t) {
     return top;
 }
 
-struct BenchDevice : MemoryDevice {
-    // As the device sets it up for xterm-256color.
-    BenchDevice() : MemoryDevice(12 * 3600 * 1000) {
-        enc.colours256 = true;
-        enc.erase = true;
-        enc.swaps = true;
-    }
-    bool encode = false;
-    TermOutput enc;
-    std::string frame;
-    size_t bytes = 0;
+// Shows as the memory device does, and encodes only where asked (bytes),
+// so that the instruction counts are the list's own.
+struct BenchDevice : EncodingDevice {
+    BenchDevice() : EncodingDevice(12 * 3600 * 1000) {}
+    bool encoding = false;
     void show(const ScreenImage& image) override {
         MemoryDevice::show(image);
-        if (!encode) return;
-        TermView view;
-        int nr, nc;
-        if (!term_view_of(image, 25, 80, &view, &nr, &nc)) return;
-        frame.clear();
-        term_output_encode(enc, image, view, frame);
-        bytes += frame.size();
+        if (encoding) encode(image);
     }
 };
 
@@ -190,7 +179,7 @@ int keys(int argc, char** argv) {
 
 int bytes(int32_t count) {
     BenchDevice dev;
-    dev.encode = true;
+    dev.encoding = true;
     pc_attach(&dev);
     pc_reset();
     Feeder f;

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/encoding_device.h"
 #include "screen/memory_device.h"
 #include "screen/pc.h"
 #include "screen/term_output.h"
@@ -32,26 +33,6 @@ constexpr int STEPS = 40;                // wake-ups of the untouched game
 constexpr int KEYS = 200;
 constexpr int64_t KEY_EVERY_MS = 30;
 constexpr uint16_t KEY_A = 0x1E61, KEY_D = 0x2064, KEY_ESC = 0x011B, KEY_Y = 0x1579;
-
-struct EncodingDevice : MemoryDevice {
-    // As the terminal device sets it up for xterm-256color.
-    explicit EncodingDevice(int64_t tod) : MemoryDevice(tod) {
-        enc.colours256 = true;
-        enc.erase = true;
-        enc.swaps = true;
-    }
-    TermOutput enc;
-    std::string frame;
-    size_t bytes = 0;
-    void show(const ScreenImage& image) override {
-        TermView view;
-        int nr, nc;
-        if (!term_view_of(image, 25, 80, &view, &nr, &nc)) return;
-        frame.clear();
-        term_output_encode(enc, image, view, frame);
-        bytes += frame.size();
-    }
-};
 
 enum Phase { STARTING, STEPPING, KEYING, ENDING };
 
