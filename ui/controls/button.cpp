@@ -13,6 +13,7 @@
 #include "screen/keys.h"
 #include "screen/pc.h"
 #include "ui/controls/controls.h"
+#include "ui/controls/window_text.h"
 
 namespace velm {
 
@@ -44,10 +45,7 @@ void paint_marked(Window* w, const char* mark) {
     int16_t n = static_cast<int16_t>(w->rectwin.right - w->rectwin.left + 1);
     int16_t hot = pressed(w) ? slot(w->altattr, ATTR_PRESSED) : slot(w->attr, ATTR_FOCUS);
     auto a = static_cast<int16_t>(window_attr(w, 1));
-    if (w->utext)
-        put_text(r.top, static_cast<int16_t>(r.left + 4), w->utext, n, a, hot);
-    else
-        put_text_cp437(r.top, static_cast<int16_t>(r.left + 4), w->text, n, a, hot);
+    put_window_text(w, r.top, static_cast<int16_t>(r.left + 4), n, a, hot);
 }
 
 void paint_button(Window* w) {
@@ -57,10 +55,7 @@ void paint_button(Window* w) {
     draw_frame(r, static_cast<int16_t>(window_attr(w, 0)), style, flags);
     int16_t hot = pressed(w) ? slot(w->attr, ATTR_PRESSED) : slot(w->attr, ATTR_FOCUS);
     auto a = static_cast<int16_t>(window_attr(w, 1));
-    if (w->utext)
-        draw_centered_text(w->utext, r, a, hot);
-    else
-        draw_centered_text_cp437(w->text, r, a, hot);
+    draw_window_text_centered(w, r, a, hot);
 }
 
 }  // namespace

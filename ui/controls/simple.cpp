@@ -10,6 +10,7 @@
 #include "screen/draw.h"
 #include "screen/unicode.h"
 #include "ui/controls/controls.h"
+#include "ui/controls/window_text.h"
 
 namespace velm {
 
@@ -62,10 +63,7 @@ int16_t statusbar_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam
         return 1;
     }
     put_cells(r.top, r.left, ' ', a, width);
-    if (w->utext)
-        put_text(r.top, r.left, w->utext, width, a, 0);
-    else
-        put_text_cp437(r.top, r.left, w->text, width, a, 0);
+    put_window_text(w, r.top, r.left, width, a, 0);
     return 1;
 }
 
@@ -93,12 +91,10 @@ int16_t statictext_handler(Window* w, int16_t msg, int16_t wparam, int32_t lpara
     // The hot-key colour is slot 2 as stored, whatever the window's state.
     int16_t hot = (w->style & ST_NOHOTKEY) ? 0 : static_cast<int16_t>(w->attr[ATTR_FOCUS] & 0xFF);
     int16_t left = (w->style & ST_RIGHT) ? 0 : 1;
-    if (w->utext && (w->style & ST_CENTER))
-        draw_centered_text(w->utext, r, a, hot);
+    if (w->style & ST_CENTER)
+        draw_window_text_centered(w, r, a, hot);
     else if (w->utext)
         draw_wrapped_text(w->utext, r, a, left, hot);
-    else if (w->style & ST_CENTER)
-        draw_centered_text_cp437(w->text, r, a, hot);
     else
         draw_wrapped_text_cp437(w->text, r, a, left, hot);
     return 1;
@@ -115,10 +111,7 @@ int16_t group_handler(Window* w, int16_t msg, int16_t wparam, int32_t lparam, Wi
         int16_t n = w->utext ? static_cast<int16_t>(std::min<int32_t>(utf8_width(w->utext), 0x7FFF))
                              : static_cast<int16_t>(std::strlen(w->text));
         put_text(r.top, static_cast<int16_t>(r.left + 1), " ", -1, a, 0);
-        if (w->utext)
-            put_text(r.top, static_cast<int16_t>(r.left + 2), w->utext, -1, a, 0);
-        else
-            put_text_cp437(r.top, static_cast<int16_t>(r.left + 2), w->text, -1, a, 0);
+        put_window_text(w, r.top, static_cast<int16_t>(r.left + 2), -1, a, 0);
         put_text(r.top, static_cast<int16_t>(r.left + 2 + n), " ", -1, a, 0);
     }
     return 1;
